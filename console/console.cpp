@@ -1,0 +1,205 @@
+#include "console/console.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <limits>
+#include <system_error>
+
+#include "console/utf8.h"
+
+namespace noxel {
+
+namespace {
+
+constexpr std::size_t tab_width = 8;
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+void collect(Console& console) {
+  flush(console);
+  std::string line;
+  if (!console.port.collect_line(line)) {
+    throw EndOfInput{};
+  }
+  console.pending = std::move(line);
+  console.pending += '\n';
+  console.pending_pos = 0;
+  console.column = 0;
+}
+
+// Skips blanks, tabs and line ends, collecting new lines as needed; returns
+// with the next token's first byte at `pending_pos`.
+void skip_to_token(Console& console) {
+  for (;;) {
+    while (console.pending_pos < console.pending.size() &&
+           is_blank(console.pending[console.pending_pos])) {
+      ++console.pending_pos;
+    }
+    if (console.pending_pos < console.pending.size()) {
+      return;
+    }
+    collect(console);
+  }
+}
+
+// Drops the refused word up to the blank or line end that ends it.
+void drop_word(Console& console) {
+  while (console.pending_pos < console.pending.size() &&
+         !is_blank(console.pending[console.pending_pos])) {
+    ++console.pending_pos;
+  }
+}
+
+std::size_t digits_from(std::string_view text, std::size_t pos) {
+  std::size_t end = pos;
+  while (end < text.size() && is_digit(text[end])) {
+    ++end;
+  }
+  return end;
+}
+
+}  // namespace
+
+void show(Console& console, std::string_view pattern, std::initializer_list<FormatValue> values) {
+  const std::string text = format_text(pattern, values);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n') {
+      console.out += c;
+      console.column = 0;
+    } else if (c == '\t') {
+      const std::size_t stop = (console.column / tab_width + 1) * tab_width;
+      console.out.append(stop - console.column, ' ');
+      console.column = stop;
+    } else {
+      console.out += c;
+      if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+        ++console.column;
+      }
+    }
+  }
+}
+
+void flush(Console& console) {
+  if (!console.out.empty()) {
+    console.port.write(console.out);
+    console.out.clear();
+  }
+}
+
+std::optional<std::int16_t> read_number(Console& console) {
+  skip_to_token(console);
+  const std::string_view text = console.pending;
+  std::size_t pos = console.pending_pos;
+  bool negative = false;
+  if (text[pos] == '+' || text[pos] == '-') {
+    negative = text[pos] == '-';
+    ++pos;
+  }
+  const std::size_t end = digits_from(text, pos);
+  if (end == pos) {
+    drop_word(console);
+    return std::nullopt;
+  }
+  long value = 0;
+  for (std::size_t i = pos; i < end; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > 32768) {
+      break;
+    }
+  }
+  if (negative) {
+    value = -value;
+  }
+  if (value < std::numeric_limits<std::int16_t>::min() ||
+      value > std::numeric_limits<std::int16_t>::max()) {
+    drop_word(console);
+    return std::nullopt;
+  }
+  console.pending_pos = end;
+  return static_cast<std::int16_t>(value);
+}
+
+std::string read_word(Console& console, std::optional<std::size_t> bound) {
+  skip_to_token(console);
+  const std::string_view text = console.pending;
+  const std::size_t start = console.pending_pos;
+  std::size_t pos = start;
+  std::size_t taken = 0;
+  while (pos < text.size() && !is_blank(text[pos]) && (!bound || taken < *bound)) {
+    pos += utf8_char_length(text, pos);
+    ++taken;
+  }
+  console.pending_pos = pos;
+  return std::string(text.substr(start, pos - start));
+}
+
+std::optional<float> read_amount(Console& console) {
+  skip_to_token(console);
+  const std::string_view text = console.pending;
+  const std::size_t start = console.pending_pos;
+  std::size_t pos = start;
+  if (text[pos] == '+' || text[pos] == '-') {
+    ++pos;
+  }
+  const std::size_t number_start = pos;
+  const std::size_t whole_end = digits_from(text, pos);
+  std::size_t end = whole_end;
+  std::size_t digit_count = whole_end - pos;
+  if (end < text.size() && text[end] == '.') {
+    const std::size_t fraction_end = digits_from(text, end + 1);
+    digit_count += fraction_end - (end + 1);
+    end = fraction_end;
+  }
+  // A lone 0 followed by x would be a hexadecimal form, which is no amount.
+  const bool hexadecimal = whole_end == number_start + 1 && end == whole_end &&
+                           text[number_start] == '0' && end < text.size() &&
+                           (text[end] == 'x' || text[end] == 'X');
+  if (digit_count == 0 || hexadecimal) {
+    drop_word(console);
+    return std::nullopt;
+  }
+  if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+    std::size_t exponent = end + 1;
+    if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) {
+      ++exponent;
+    }
+    const std::size_t exponent_end = digits_from(text, exponent);
+    if (exponent_end > exponent) {
+      end = exponent_end;
+    }
+  }
+  console.pending_pos = end;
+
+  // from_chars takes no leading plus sign.
+  const std::size_t parse_start = text[start] == '+' ? start + 1 : start;
+  float value = 0.0f;
+  const auto result = std::from_chars(text.data() + parse_start, text.data() + end, value,
+                                      std::chars_format::general);
+  if (result.ec == std::errc::result_out_of_range) {
+    // Too large gives infinity, too small the nearest float or zero.
+    const std::string copy(text.substr(parse_start, end - parse_start));
+    value = std::strtof(copy.c_str(), nullptr);
+  } else if (result.ec != std::errc{} || result.ptr != text.data() + end) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+void discard_line(Console& console) { console.pending_pos = console.pending.size(); }
+
+void wait_key(Console& console) {
+  flush(console);
+  if (!console.port.wait_key()) {
+    throw EndOfInput{};
+  }
+}
+
+void clear_screen(Console& console) {
+  flush(console);
+  console.port.clear();
+  console.column = 0;
+}
+
+}  // namespace noxel

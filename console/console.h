@@ -1,0 +1,61 @@
+// The console services the dialogue speaks through: show, the reads over the
+// pending input line, the key wait and the clear.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "console/console_port.h"
+#include "console/format.h"
+
+namespace noxel {
+
+// Thrown when the input ends: the dialogue cannot go on, and only the
+// program entry (or a test driver) catches it.
+struct EndOfInput : std::runtime_error {
+  EndOfInput() : std::runtime_error("end of input") {}
+};
+
+// Longest input line kept; the rest of a longer line is dropped.
+inline constexpr std::size_t max_line_chars = 1024;
+// Longest name, in characters.
+inline constexpr std::size_t name_chars = 20;
+
+struct Console {
+  explicit Console(ConsolePort& bound_port) : port(bound_port) {}
+
+  ConsolePort& port;
+  std::string out;             // shown but not yet written
+  std::string pending;         // current input line with its line end
+  std::size_t pending_pos = 0; // next unread byte of `pending`
+  std::size_t column = 0;      // cursor column, for tab stops
+};
+
+void show(Console& console, std::string_view pattern,
+          std::initializer_list<FormatValue> values = {});
+
+// A 16-bit number, or nothing when what was typed does not begin one (its
+// word is then dropped). Numbers outside the 16-bit range are not numbers.
+std::optional<std::int16_t> read_number(Console& console);
+
+// One word; with a bound, at most that many characters of it.
+std::string read_word(Console& console, std::optional<std::size_t> bound = std::nullopt);
+
+// A decimal amount, or nothing when what was typed does not begin one.
+// Returns a non-finite value when the typed number is too large for a float.
+std::optional<float> read_amount(Console& console);
+
+// Drops what is left of the current line, its line end included.
+void discard_line(Console& console);
+
+void wait_key(Console& console);
+void clear_screen(Console& console);
+
+// Writes what has been shown so far.
+void flush(Console& console);
+
+}  // namespace noxel

@@ -1,0 +1,63 @@
+#include "console/format.h"
+
+#include <charconv>
+#include <system_error>
+
+namespace noxel {
+
+std::string format_tenths(float value) {
+  char digits[64];
+  // The float widens to double exactly; to_chars rounds that exact value.
+  const auto result =
+      std::to_chars(digits, digits + sizeof digits, static_cast<double>(value),
+                    std::chars_format::fixed, 1);
+  if (result.ec != std::errc{}) {
+    return "?";
+  }
+  std::string text(digits, result.ptr);
+  if (!text.empty() && text.front() == '-' &&
+      text.find_first_not_of("-0.") == std::string::npos) {
+    text.erase(0, 1);
+  }
+  return text;
+}
+
+void append_format(std::string& out, std::string_view pattern,
+                   std::initializer_list<FormatValue> values) {
+  const FormatValue* next = values.begin();
+  std::size_t i = 0;
+  while (i < pattern.size()) {
+    const char c = pattern[i];
+    if (c != '%') {
+      out += c;
+      ++i;
+      continue;
+    }
+    const std::string_view rest = pattern.substr(i);
+    const bool have_value = next != values.end();
+    if (rest.starts_with("%d") && have_value && next->kind == FormatValue::Kind::integer) {
+      out += std::to_string(next->integer);
+      ++next;
+      i += 2;
+    } else if (rest.starts_with("%s") && have_value && next->kind == FormatValue::Kind::text) {
+      out += next->text;
+      ++next;
+      i += 2;
+    } else if (rest.starts_with("%.1f") && have_value && next->kind == FormatValue::Kind::real) {
+      out += format_tenths(next->real);
+      ++next;
+      i += 4;
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+}
+
+std::string format_text(std::string_view pattern, std::initializer_list<FormatValue> values) {
+  std::string out;
+  append_format(out, pattern, values);
+  return out;
+}
+
+}  // namespace noxel

@@ -1,0 +1,23 @@
+// Character boundaries in UTF-8 text. Every character takes one column; a
+// byte that does not start a valid sequence counts as one character.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace noxel {
+
+// Length in bytes of the character that starts at `pos` (1 for an invalid byte).
+std::size_t utf8_char_length(std::string_view text, std::size_t pos);
+
+// Bytes a complete sequence would have, judged from its lead byte alone
+// (1 for ASCII and for bytes that cannot lead a sequence).
+std::size_t utf8_expected_length(unsigned char lead);
+
+// Number of characters (columns) in `text`.
+std::size_t utf8_count(std::string_view text);
+
+// Start of the last character of a non-empty `text`.
+std::size_t utf8_last_char_start(std::string_view text);
+
+}  // namespace noxel

@@ -1,0 +1,26 @@
+#include "records/billing_log.h"
+
+#include "records/listings.h"
+
+namespace noxel {
+
+void settle_out_time(Entry& entry) {
+  if (entry.out_hour > 12 || entry.out_minute > 59) {
+    entry.out_hour = 0;
+    entry.out_minute = 0;
+  }
+  if (entry.out_hour < 0 || entry.out_minute < 0) {
+    entry.out_hour = 0;
+    entry.out_minute = 0;
+  }
+}
+
+WriteResult append_billing_log(EntryTable& table, std::int16_t entry_count,
+                               const CalendarDate& run_date, ClockReading last_reading) {
+  for (int k = 1; k <= entry_count; ++k) {
+    settle_out_time(table[static_cast<std::size_t>(k)]);
+  }
+  return append_file(billing_log_name, billing_listing(run_date, last_reading, table, entry_count));
+}
+
+}  // namespace noxel

@@ -1,0 +1,20 @@
+// The billing log, data2.txt: one listing appended after each calculation.
+#pragma once
+
+#include <cstdint>
+
+#include "records/record_file.h"
+#include "register/entry_table.h"
+
+namespace noxel {
+
+inline constexpr const char billing_log_name[] = "data2.txt";
+
+// An Out time off the dial becomes 0:0, in the table itself.
+void settle_out_time(Entry& entry);
+
+// Settles every entry's Out time, then appends the billing listing.
+WriteResult append_billing_log(EntryTable& table, std::int16_t entry_count,
+                               const CalendarDate& run_date, ClockReading last_reading);
+
+}  // namespace noxel

@@ -1,0 +1,108 @@
+#include "records/record_file.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace noxel {
+
+namespace {
+
+WriteResult failure(int error) { return {false, std::strerror(error)}; }
+
+// Writes all of `bytes`, going on after a short write or a signal.
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    if (put == 0) {
+      errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return true;
+}
+
+mode_t new_file_mode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return static_cast<mode_t>(0666 & ~mask);
+}
+
+void sync_directory_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    fsync(fd);
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
+WriteResult replace_file(const char* path, std::string_view bytes) {
+  const std::string target(path);
+  const std::size_t slash = target.rfind('/');
+  std::string temporary = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  temporary += '.';
+  temporary += slash == std::string::npos ? target : target.substr(slash + 1);
+  temporary += ".XXXXXX";
+
+  struct stat existing {};
+  const bool exists = ::stat(path, &existing) == 0;
+  if (exists && S_ISDIR(existing.st_mode)) {
+    return failure(EISDIR);
+  }
+  const mode_t mode = exists ? static_cast<mode_t>(existing.st_mode & 07777) : new_file_mode();
+
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) {
+    return failure(errno);
+  }
+  int error = 0;
+  if (fchmod(fd, mode) != 0 || !write_all(fd, bytes) || fsync(fd) != 0) {
+    error = errno;
+  }
+  if (::close(fd) != 0 && error == 0) {
+    error = errno;
+  }
+  if (error == 0 && ::rename(temporary.c_str(), path) != 0) {
+    error = errno;
+  }
+  if (error != 0) {
+    ::unlink(temporary.c_str());
+    return failure(error);
+  }
+  sync_directory_of(target);
+  return {};
+}
+
+WriteResult append_file(const char* path, std::string_view bytes) {
+  const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    return failure(errno);
+  }
+  int error = 0;
+  if (!write_all(fd, bytes) || fsync(fd) != 0) {
+    error = errno;
+  }
+  if (::close(fd) != 0 && error == 0) {
+    error = errno;
+  }
+  if (error != 0) {
+    return failure(error);
+  }
+  return {};
+}
+
+}  // namespace noxel

@@ -1,0 +1,20 @@
+// The roster file, data1.txt: rewritten whole with the full listing, or
+// appended to with a modification listing.
+#pragma once
+
+#include <cstdint>
+
+#include "records/record_file.h"
+#include "register/entry_table.h"
+
+namespace noxel {
+
+inline constexpr const char roster_file_name[] = "data1.txt";
+
+WriteResult rewrite_roster(const CalendarDate& run_date, ClockReading start_time,
+                           const EntryTable& table, std::int16_t entry_count);
+
+WriteResult append_modification_listing(const CalendarDate& run_date, ClockReading last_reading,
+                                        const EntryTable& table, std::int16_t entry_count);
+
+}  // namespace noxel

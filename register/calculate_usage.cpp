@@ -1,0 +1,92 @@
+// Calculate: a leaving customer's Out time, usage, charge and balance, and
+// the billing listing appended to the billing log.
+#include <cmath>
+
+#include "charging/usage_charge.h"
+#include "records/billing_log.h"
+#include "register/dialogue.h"
+#include "register/write_failure.h"
+
+namespace noxel {
+
+namespace {
+
+// Asks for an entry until one is named; 0 when the operator cancels.
+int choose_entry(Desk& desk) {
+  Console& console = desk.console;
+  for (;;) {
+    show(console, "Entry to calculate ('0' to cancel):");
+    const auto n = read_number(console);
+    if (n == 0) {
+      return 0;
+    }
+    if (n && is_entry_number(desk, *n)) {
+      return *n;
+    }
+    show(console, "\nEntry not found.");
+    show(console, "\nPress any key to continue........");
+    wait_key(console);
+    clear_screen(console);
+  }
+}
+
+// An amount that is a number and finite, and for which `result` of it is
+// finite too; asked again until one is typed.
+template <typename Result>
+float read_finite_amount(Console& console, const char* prompt, Result result) {
+  for (;;) {
+    show(console, prompt);
+    const auto amount = read_amount(console);
+    if (!amount) {
+      show(console, "Please type an amount, for example 2.50.\n");
+    } else if (!std::isfinite(*amount) || !std::isfinite(result(*amount))) {
+      show(console, "That amount is too large.\n");
+    } else {
+      return *amount;
+    }
+  }
+}
+
+}  // namespace
+
+void calculate_usage(Desk& desk) {
+  Console& console = desk.console;
+  const int n = choose_entry(desk);
+  if (n == 0) {
+    clear_screen(console);
+    return;
+  }
+  Entry& entry = desk.table[static_cast<std::size_t>(n)];
+  clear_screen(console);
+  show(console, "Name[%d]\t%s\n", {n, name_of(entry)});
+  show(console, "In[%d]\t%d:%d", {n, entry.in_hour, entry.in_minute});
+  const ClockReading out = read_clock(desk);
+  entry.out_hour = out.hour;
+  entry.out_minute = out.minute;
+  show(console, "\nOut <hour><minute>:");
+  const Usage usage = usage_between(entry.in_hour, entry.in_minute, entry.out_hour, entry.out_minute);
+  entry.usage_hours = usage.hours;
+  entry.usage_minutes = usage.minutes;
+  clear_screen(console);
+
+  show(console, "Usage: %d hour[s] %d minute[s].", {entry.usage_hours, entry.usage_minutes});
+  const std::int16_t minutes = total_minutes({entry.usage_hours, entry.usage_minutes});
+  const float charge_per_hour =
+      read_finite_amount(console, "\nEnter charge per hour: RM", [minutes](float rate) {
+        return total_charge(minutes, rate_per_minute(rate));
+      });
+  const float charge = total_charge(minutes, rate_per_minute(charge_per_hour));
+  show(console, "Total charge: RM%.1f0", {charge});
+  const float payment = read_finite_amount(console, "\nPayment: RM", [charge](float paid) {
+    return balance(paid, charge);
+  });
+  show(console, "Balance: RM%.1f0", {balance(payment, charge)});
+  wait_key(console);
+  clear_screen(console);
+
+  const WriteResult written =
+      append_billing_log(desk.table, desk.entry_count, desk.run_date, desk.last_reading);
+  report_write_failure(desk, billing_log_name, written);
+}
+
+}  // namespace noxel

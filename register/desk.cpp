@@ -1,0 +1,22 @@
+#include "register/desk.h"
+
+namespace noxel {
+
+ClockReading read_clock(Desk& desk) {
+  const TimeOfDay now = desk.clock.current_time();
+  ClockReading reading;
+  reading.hour = to_twelve_hour(static_cast<std::uint8_t>(now.hour));
+  reading.minute = static_cast<std::uint8_t>(now.minute);
+  desk.last_reading = reading;
+  return reading;
+}
+
+void stamp_in_time(Desk& desk, int k) {
+  const ClockReading reading = read_clock(desk);
+  desk.table[static_cast<std::size_t>(k)].in_hour = reading.hour;
+  desk.table[static_cast<std::size_t>(k)].in_minute = reading.minute;
+}
+
+bool is_entry_number(const Desk& desk, std::int16_t n) { return n >= 1 && n <= desk.entry_count; }
+
+}  // namespace noxel

@@ -1,0 +1,107 @@
+// The main menu and its entry-keeping actions Add Entry and Output.
+#include "records/roster_file.h"
+#include "register/dialogue.h"
+#include "register/write_failure.h"
+
+namespace noxel {
+
+namespace {
+
+struct MenuChoice {
+  int selection;
+  void (*action)(Desk&);
+};
+
+constexpr MenuChoice menu_actions[] = {
+    {1, add_entry},        {2, output_entries}, {3, search_by_number},
+    {4, search_by_name},   {5, modify_entry},   {6, calculate_usage},
+};
+
+constexpr int exit_selection = 7;
+
+void (*action_for(std::optional<std::int16_t> selection))(Desk&) {
+  if (!selection) {
+    return nullptr;
+  }
+  for (const MenuChoice& choice : menu_actions) {
+    if (choice.selection == *selection) {
+      return choice.action;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void run_main_menu(Desk& desk) {
+  Console& console = desk.console;
+  for (;;) {
+    show(console, "Enter selection number:\n\n1. Add Entry\n2. Output");
+    show(console, "\n3. Searh by Entry Number\n4. Search by Name\n");
+    show(console, "5. Modify\n6. Calculate\n7. Exit\n");
+    const auto selection = read_number(console);
+    clear_screen(console);
+    if (selection == exit_selection) {
+      show(console, "Thank you.");
+      return;
+    }
+    if (const auto action = action_for(selection)) {
+      action(desk);
+      continue;
+    }
+    show(console, "Type mismatch.");
+    show(console, "\nPress any key to continue.......");
+    wait_key(console);
+    clear_screen(console);
+  }
+}
+
+void add_entry(Desk& desk) {
+  Console& console = desk.console;
+  if (desk.entry_count >= max_entries) {
+    show(console, "The table is full: it holds %d entries.", {max_entries});
+    show(console, "\nPress any key to continue.......");
+    wait_key(console);
+    clear_screen(console);
+    return;
+  }
+  const int next = desk.entry_count + 1;
+  for (;;) {
+    show(console, "Entry number ('0' to cancel):");
+    const auto n = read_number(console);
+    if (n == 0) {
+      clear_screen(console);
+      return;
+    }
+    if (n && is_entry_number(desk, *n)) {
+      show(console, "File already exist.\nPlease enter number %d.\n\n", {next});
+      continue;
+    }
+    if (n != next) {
+      // Beyond the next free number, negative, or no number at all.
+      show(console, "Not allowed.\nPlease enter number %d.\n\n", {next});
+      continue;
+    }
+    desk.entry_count = static_cast<std::int16_t>(next);
+    input_entry(desk, next);
+    const WriteResult written =
+        rewrite_roster(desk.run_date, desk.start_time, desk.table, desk.entry_count);
+    clear_screen(console);
+    report_write_failure(desk, roster_file_name, written);
+    return;
+  }
+}
+
+void output_entries(Desk& desk) {
+  Console& console = desk.console;
+  for (int k = 1; k <= desk.entry_count; ++k) {
+    const Entry& entry = desk.table[static_cast<std::size_t>(k)];
+    show(console, "Name[%d]\t%s\n", {k, name_of(entry)});
+    show(console, "In[%d]\t%d:%d\n\n", {k, entry.in_hour, entry.in_minute});
+  }
+  show(console, "\nPress any key to continue........");
+  wait_key(console);
+  clear_screen(console);
+}
+
+}  // namespace noxel

@@ -1,0 +1,66 @@
+// Modify: a new name and a new In time for one entry, and the modification
+// listing appended to the roster file.
+#include "records/roster_file.h"
+#include "register/dialogue.h"
+#include "register/write_failure.h"
+
+namespace noxel {
+
+namespace {
+
+// Asks for an entry until one is named; 0 when the operator cancels.
+int choose_entry(Desk& desk) {
+  Console& console = desk.console;
+  for (;;) {
+    show(console, "Entry to modify ('0' to cancel):");
+    const auto n = read_number(console);
+    if (n == 0) {
+      return 0;
+    }
+    if (n && is_entry_number(desk, *n)) {
+      return *n;
+    }
+    show(console, "\nEntry not found.\n");
+    show(console, "Press any key to continue.....");
+    wait_key(console);
+    clear_screen(console);
+  }
+}
+
+// Shows the entry and asks until the answer is 1 (modify) or 2 (leave).
+bool confirm(Desk& desk, int n) {
+  Console& console = desk.console;
+  const Entry& entry = desk.table[static_cast<std::size_t>(n)];
+  for (;;) {
+    clear_screen(console);
+    show(console, "Name[%d]\t%s\n", {n, name_of(entry)});
+    show(console, "In[%d]\t%d:%d\n", {n, entry.in_hour, entry.in_minute});
+    show(console, "\nStill want to modify?\n1.Yes\n2.No\n");
+    const auto answer = read_number(console);
+    if (answer == 1 || answer == 2) {
+      return answer == 1;
+    }
+    show(console, "\nType mismatch.\nPress any key to continue");
+    wait_key(console);
+  }
+}
+
+}  // namespace
+
+void modify_entry(Desk& desk) {
+  Console& console = desk.console;
+  const int n = choose_entry(desk);
+  if (n == 0 || !confirm(desk, n)) {
+    clear_screen(console);
+    return;
+  }
+  input_entry(desk, n);
+  show(console, "Entry modified.\n\nPress any key to continue.......");
+  wait_key(console);
+  clear_screen(console);
+  const WriteResult written =
+      append_modification_listing(desk.run_date, desk.last_reading, desk.table, desk.entry_count);
+  report_write_failure(desk, roster_file_name, written);
+}
+
+}  // namespace noxel

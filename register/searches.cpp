@@ -1,0 +1,64 @@
+// The two look-ups: one entry by its number, every entry by its exact name.
+#include "register/dialogue.h"
+
+namespace noxel {
+
+void search_by_number(Desk& desk) {
+  Console& console = desk.console;
+  for (;;) {
+    show(console, "Search for entry number ('0' to cancel):");
+    const auto n = read_number(console);
+    if (n == 0) {
+      clear_screen(console);
+      return;
+    }
+    if (n && is_entry_number(desk, *n)) {
+      const Entry& entry = desk.table[static_cast<std::size_t>(*n)];
+      clear_screen(console);
+      show(console, "Name[%d]\t%s", {*n, name_of(entry)});
+      show(console, "\nIn[%d]\t%d:%d\n", {*n, entry.in_hour, entry.in_minute});
+      show(console, "\n\nPress any key to continue........");
+    } else {
+      // Follows the typed answer: the screen is not cleared first.
+      show(console, "\nEntry not found.");
+      show(console, "\nPress any key to continue........");
+    }
+    wait_key(console);
+    clear_screen(console);
+  }
+}
+
+void search_by_name(Desk& desk) {
+  Console& console = desk.console;
+  for (;;) {
+    show(console, "Search for Name (Case Sensitive):");
+    // Unbounded: a word longer than any name simply matches none.
+    const std::string word = read_word(console);
+    bool found = false;
+    for (int i = 1; i <= desk.entry_count; ++i) {
+      const Entry& entry = desk.table[static_cast<std::size_t>(i)];
+      if (name_of(entry) == word) {
+        show(console, "Name[%d]\t%s", {i, name_of(entry)});
+        show(console, "\nIn[%d]\t%d:%d\n\n", {i, entry.in_hour, entry.in_minute});
+        found = true;
+      }
+    }
+    show(console, found ? "Press any key to continue...."
+                        : "Not found.\n\nPress any key to continue....");
+    wait_key(console);
+    for (;;) {
+      show(console, "\nSearch again? (1=yes 2=no)");
+      const auto again = read_number(console);
+      if (again == 1 || again == 2) {
+        clear_screen(console);
+        if (again == 2) {
+          return;
+        }
+        break;
+      }
+      show(console, "Type mismatch.\n");
+    }
+  }
+}
+
+}  // namespace noxel

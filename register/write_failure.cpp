@@ -1,0 +1,16 @@
+#include "register/write_failure.h"
+
+namespace noxel {
+
+void report_write_failure(Desk& desk, const char* file_name, const WriteResult& result) {
+  if (result.ok) {
+    return;
+  }
+  show(desk.console, "Could not write %s: %s.\nThe entries are still kept in memory.",
+       {file_name, std::string_view(result.reason)});
+  show(desk.console, "\n\nPress any key to continue.....");
+  wait_key(desk.console);
+  clear_screen(desk.console);
+}
+
+}  // namespace noxel

@@ -1,0 +1,12 @@
+// Tells the operator that a record file could not be written. Nothing in
+// memory is lost, and the dialogue goes on on a cleared screen.
+#pragma once
+
+#include "records/record_file.h"
+#include "register/desk.h"
+
+namespace noxel {
+
+void report_write_failure(Desk& desk, const char* file_name, const WriteResult& result);
+
+}  // namespace noxel
