@@ -1,0 +1,153 @@
+#include "tests/support/scripted_console.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "register/dialogue.h"
+
+namespace noxel::testing {
+
+ScriptedConsole& ScriptedConsole::type(std::string text) {
+  steps_.push_back({Step::Kind::line, std::move(text)});
+  return *this;
+}
+
+ScriptedConsole& ScriptedConsole::key() {
+  steps_.push_back({Step::Kind::key});
+  return *this;
+}
+
+ScriptedConsole& ScriptedConsole::at(int hour, int minute) {
+  steps_.push_back({Step::Kind::time, {}, {hour, minute}});
+  return *this;
+}
+
+ScriptedConsole& ScriptedConsole::on(int day, int month, int year) {
+  Step step{Step::Kind::date};
+  step.date = {static_cast<std::uint8_t>(day), static_cast<std::uint8_t>(month),
+               static_cast<std::int16_t>(year)};
+  steps_.push_back(step);
+  return *this;
+}
+
+void ScriptedConsole::apply_clock_steps() {
+  while (!steps_.empty() &&
+         (steps_.front().kind == Step::Kind::time || steps_.front().kind == Step::Kind::date)) {
+    if (steps_.front().kind == Step::Kind::time) {
+      clock_.now = steps_.front().time;
+    } else {
+      clock_.today = steps_.front().date;
+    }
+    steps_.pop_front();
+  }
+}
+
+void ScriptedConsole::write(std::string_view bytes) { screens.back() += bytes; }
+
+void ScriptedConsole::clear() { screens.emplace_back(); }
+
+bool ScriptedConsole::collect_line(std::string& line) {
+  apply_clock_steps();
+  if (steps_.empty()) {
+    return false;
+  }
+  if (steps_.front().kind != Step::Kind::line) {
+    script_error = "the dialogue asked for a line where the script has a key";
+    steps_.clear();
+    return false;
+  }
+  line = steps_.front().text;
+  steps_.pop_front();
+  // Echoed like typing: the line, then the cursor on the next line.
+  screens.back() += line;
+  screens.back() += '\n';
+  apply_clock_steps();
+  return true;
+}
+
+bool ScriptedConsole::wait_key() {
+  apply_clock_steps();
+  if (steps_.empty()) {
+    return false;
+  }
+  if (steps_.front().kind != Step::Kind::key) {
+    script_error = "the dialogue waited for a key where the script has a line: " +
+                   steps_.front().text;
+    steps_.clear();
+    return false;
+  }
+  steps_.pop_front();
+  apply_clock_steps();
+  return true;
+}
+
+void Session::run() {
+  try {
+    status = run_dialogue(desk);
+  } catch (const EndOfInput&) {
+    flush(console);
+    input_ended = true;
+  }
+}
+
+const std::string& Session::last_screen() const {
+  for (auto it = port.screens.rbegin(); it != port.screens.rend(); ++it) {
+    if (!it->empty()) {
+      return *it;
+    }
+  }
+  return port.screens.back();
+}
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "noxel-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error("mkdtemp failed");
+  }
+  path_ = pattern;
+  previous_ = std::filesystem::current_path().string();
+  std::filesystem::current_path(path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::current_path(previous_, ignored);
+  // Undo any permission a test took away, so the tree can be removed.
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    return "<missing>";
+  }
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_file(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool file_exists(const std::string& path) { return std::filesystem::exists(path); }
+
+std::string crlf(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') {
+      out += "\r\n";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace noxel::testing

@@ -1,0 +1,114 @@
+// The scripted console and fake clock that drive the whole dialogue in-process:
+// typed lines, key presses and clock moves, in the order the operator makes
+// them; the screens come back split at each clear.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/console_port.h"
+#include "register/desk.h"
+
+namespace noxel::testing {
+
+class FakeClock final : public ClockPort {
+ public:
+  TimeOfDay current_time() override {
+    ++time_reads;
+    return now;
+  }
+  CalendarDate current_date() override {
+    ++date_reads;
+    return today;
+  }
+
+  TimeOfDay now{14, 7};
+  CalendarDate today{5, 3, 1995};
+  int time_reads = 0;
+  int date_reads = 0;
+};
+
+class ScriptedConsole final : public ConsolePort {
+ public:
+  explicit ScriptedConsole(FakeClock& clock) : clock_(clock) {}
+
+  // The operator types `text` and presses Enter.
+  ScriptedConsole& type(std::string text);
+  // The operator presses a key at a key wait.
+  ScriptedConsole& key();
+  // The clock reads `hour`:`minute` from this point of the script on.
+  ScriptedConsole& at(int hour, int minute);
+  // The calendar reads this date from this point of the script on.
+  ScriptedConsole& on(int day, int month, int year);
+
+  void write(std::string_view bytes) override;
+  bool collect_line(std::string& line) override;
+  bool wait_key() override;
+  void clear() override;
+
+  // screens[0] is what stood before the first clear.
+  std::vector<std::string> screens{std::string()};
+  // Set when the dialogue asked for a line where the script had a key, or
+  // the other way round.
+  std::string script_error;
+  std::size_t steps_left() const { return steps_.size(); }
+
+ private:
+  struct Step {
+    enum class Kind { line, key, time, date } kind;
+    std::string text{};
+    TimeOfDay time{};
+    CalendarDate date{};
+  };
+  void apply_clock_steps();
+
+  FakeClock& clock_;
+  std::deque<Step> steps_;
+};
+
+// One whole run of the dialogue over a script.
+struct Session {
+  Session() : console(port), desk(console, clock) {}
+
+  // Runs the dialogue to its end: Exit, or the end of the script.
+  void run();
+
+  FakeClock clock;
+  ScriptedConsole port{clock};
+  Console console;
+  Desk desk;
+  int status = -1;           // Exit's status; -1 when the script ran out
+  bool input_ended = false;  // the script ran out before Exit
+
+  const std::vector<std::string>& screens() const { return port.screens; }
+  // The last screen that has anything on it.
+  const std::string& last_screen() const;
+};
+
+// A fresh temporary directory made current for the life of the object.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::string previous_;
+};
+
+// The bytes of a file, or "<missing>" when there is none.
+std::string file_bytes(const std::string& path);
+void write_file(const std::string& path, std::string_view bytes);
+bool file_exists(const std::string& path);
+
+// Turns "\n" into CR LF, for writing record-file fixtures readably.
+std::string crlf(std::string_view text);
+
+}  // namespace noxel::testing
