@@ -55,9 +55,14 @@ void on_stop(int) {
   const int saved_errno = errno;
   const bool was_raw = raw_active != 0;
   restore_from_handler();
+  // Stop for real: the default action, with the signal let through at once.
   signal(SIGTSTP, SIG_DFL);
+  sigset_t stop_only;
+  sigemptyset(&stop_only);
+  sigaddset(&stop_only, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop_only, nullptr);
   raise(SIGTSTP);
-  // Here again after SIGCONT.
+  // Here again after SIGCONT; the handler's return blocks SIGTSTP no longer.
   struct sigaction action {};
   action.sa_handler = on_stop;
   sigemptyset(&action.sa_mask);
