@@ -1,0 +1,74 @@
+#include "console/stream_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace noxel {
+namespace {
+
+const std::string emoji = "\xF0\x9F\x98\x80";
+
+std::string repeat(std::size_t n, const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) {
+    out += text;
+  }
+  return out;
+}
+
+struct StreamCase {
+  const char* name;
+  std::vector<std::string> chunks;  // as successive reads deliver them
+  bool ended;                       // the stream ended after the chunks
+  std::vector<std::string> lines;
+};
+
+class Splitting : public ::testing::TestWithParam<StreamCase> {};
+
+TEST_P(Splitting, GivesTheLines) {
+  const StreamCase& c = GetParam();
+  StreamLines stream;
+  for (const auto& chunk : c.chunks) {
+    stream.feed(chunk);
+  }
+  if (c.ended) {
+    stream.finish();
+  }
+  std::vector<std::string> lines;
+  for (std::string line; stream.next_line(line);) {
+    lines.push_back(line);
+  }
+  EXPECT_EQ(lines, c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Splitting,
+    ::testing::Values(
+        StreamCase{"lf", {"a\nbc\n"}, false, {"a", "bc"}},
+        StreamCase{"cr_lf", {"a\r\nbc\r\n"}, false, {"a", "bc"}},
+        StreamCase{"cr_lf_split_between_reads", {"a\r", "\nb\n"}, false, {"a", "b"}},
+        StreamCase{"empty_lines_count", {"\n\r\n"}, false, {"", ""}},
+        StreamCase{"unfinished_line_waits", {"a\nb"}, false, {"a"}},
+        StreamCase{"last_line_without_lf", {"a\nb"}, true, {"a", "b"}},
+        StreamCase{"no_empty_line_after_the_last_lf", {"a\n"}, true, {"a"}},
+        StreamCase{"empty_stream", {}, true, {}},
+        StreamCase{"character_split_between_reads", {"\xC3", "\xA9\n"}, false, {"\xC3\xA9"}},
+        StreamCase{"control_bytes_dropped_but_tab",
+                   {std::string("a\x01" "b\x1b[Ac\x7f\td\0e\rf\n", 16)}, false, {"ab[Ac\tdef"}},
+        StreamCase{"cut_after_1024_characters",
+                   {std::string(1030, 'a') + "\nb\n"}, false, {std::string(1024, 'a'), "b"}},
+        StreamCase{"cut_rest_with_cr_lf_is_no_line",
+                   {std::string(5000, 'a') + "x\r\nb\r\n"}, false,
+                   {std::string(1024, 'a'), "b"}},
+        StreamCase{"cut_line_without_lf", {std::string(5000, 'a')}, true,
+                   {std::string(1024, 'a')}},
+        StreamCase{"four_byte_characters_cut_whole",
+                   {repeat(1030, emoji) + "\n"}, false, {repeat(1024, emoji)}},
+        StreamCase{"mixed_widths_cut_at_1024_characters",
+                   {"a" + repeat(1030, emoji) + "\n"}, false, {"a" + repeat(1023, emoji)}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace noxel
