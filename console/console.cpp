@@ -73,10 +73,11 @@ void show(Console& console, std::string_view pattern, std::initializer_list<Form
       console.out.append(stop - console.column, ' ');
       console.column = stop;
     } else {
-      console.out += c;
-      if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-        ++console.column;
-      }
+      // One column per character, as the reads count them: an invalid byte is one.
+      const std::size_t length = utf8_char_length(text, i);
+      console.out.append(text, i, length);
+      i += length - 1;
+      ++console.column;
     }
   }
 }
