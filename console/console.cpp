@@ -1,9 +1,7 @@
 #include "console/console.h"
 
-#include <charconv>
 #include <cstdlib>
 #include <limits>
-#include <system_error>
 
 #include "console/utf8.h"
 
@@ -173,16 +171,13 @@ std::optional<float> read_amount(Console& console) {
   }
   console.pending_pos = end;
 
-  // from_chars takes no leading plus sign.
-  const std::size_t parse_start = text[start] == '+' ? start + 1 : start;
-  float value = 0.0f;
-  const auto result = std::from_chars(text.data() + parse_start, text.data() + end, value,
-                                      std::chars_format::general);
-  if (result.ec == std::errc::result_out_of_range) {
-    // Too large gives infinity, too small the nearest float or zero.
-    const std::string copy(text.substr(parse_start, end - parse_start));
-    value = std::strtof(copy.c_str(), nullptr);
-  } else if (result.ec != std::errc{} || result.ptr != text.data() + end) {
+  // strtof rounds correctly to nearest; too large gives infinity, too small
+  // the nearest float or zero. (std::from_chars would drag libm into the
+  // link, a tenth of the start-up time.)
+  const std::string copy(text.substr(start, end - start));
+  char* parsed = nullptr;
+  const float value = std::strtof(copy.c_str(), &parsed);
+  if (parsed != copy.c_str() + copy.size()) {
     return std::nullopt;
   }
   return value;

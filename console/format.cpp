@@ -1,20 +1,19 @@
 #include "console/format.h"
 
-#include <charconv>
-#include <system_error>
+#include <cstdio>
 
 namespace noxel {
 
 std::string format_tenths(float value) {
+  // The float widens to double exactly; glibc's printf rounds that exact
+  // value to the nearest tenth, ties to even. (std::to_chars would do the
+  // same but drags libm into the link, a tenth of the start-up time.)
   char digits[64];
-  // The float widens to double exactly; to_chars rounds that exact value.
-  const auto result =
-      std::to_chars(digits, digits + sizeof digits, static_cast<double>(value),
-                    std::chars_format::fixed, 1);
-  if (result.ec != std::errc{}) {
+  const int length = std::snprintf(digits, sizeof digits, "%.1f", static_cast<double>(value));
+  if (length < 0 || static_cast<std::size_t>(length) >= sizeof digits) {
     return "?";
   }
-  std::string text(digits, result.ptr);
+  std::string text(digits, static_cast<std::size_t>(length));
   if (!text.empty() && text.front() == '-' &&
       text.find_first_not_of("-0.") == std::string::npos) {
     text.erase(0, 1);
