@@ -26,7 +26,7 @@ struct Key {
 
 class KeyDecoder {
  public:
-  void feed(char byte, std::vector<Key>& keys);
+  void feed(char raw, std::vector<Key>& keys);
   // True while an Esc has come without anything after it yet.
   bool awaiting_escape() const { return state_ == State::escape; }
   // The wait after a lone Esc is over: it is a key of its own.
