@@ -1,0 +1,111 @@
+// The billing log: the Out-time rule, the listing's bytes, and data2.txt as
+// the dialogue leaves it after calculations.
+#include "records/billing_log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/scripted_console.h"
+
+namespace noxel::testing {
+namespace {
+
+TEST(SettleOutTime, AnOutTimeOffTheDialBecomesZero) {
+  struct Case {
+    std::int16_t hour, minute;
+    std::int16_t settled_hour, settled_minute;
+  };
+  const Case cases[] = {
+      {12, 59, 12, 59}, {1, 0, 1, 0},  {0, 0, 0, 0},   {13, 5, 0, 0},  {5, 60, 0, 0},
+      {-1, 5, 0, 0},    {5, -1, 0, 0}, {13, -1, 0, 0}, {-3, 70, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.hour << ":" << c.minute);
+    Entry entry;
+    set_name(entry, "Alfa");
+    entry.in_hour = 2;
+    entry.in_minute = 10;
+    entry.usage_hours = 1;
+    entry.out_hour = c.hour;
+    entry.out_minute = c.minute;
+    settle_out_time(entry);
+    EXPECT_EQ(entry.out_hour, c.settled_hour);
+    EXPECT_EQ(entry.out_minute, c.settled_minute);
+    EXPECT_EQ(entry.in_hour, 2);
+    EXPECT_EQ(entry.usage_hours, 1);
+  }
+}
+
+TEST(AppendBillingLog, SettlesTheTableItselfAndListsEveryEntry) {
+  TempDir dir;
+  EntryTable table{};
+  table[0].out_hour = 20;  // never listed, never settled
+  set_name(table[1], "ABCDEFGHIJKLMNOPQRST");
+  table[1].in_hour = 9;
+  table[1].in_minute = 5;
+  table[1].out_hour = 12;
+  table[1].out_minute = 0;
+  set_name(table[2], "Bravo");
+  table[2].in_hour = 2;
+  table[2].in_minute = 15;
+  table[2].out_hour = 13;
+  table[2].out_minute = 5;
+  set_name(table[3], "Charlie");
+  table[3].in_hour = 3;
+  table[3].in_minute = 0;
+  table[3].out_hour = 4;
+  table[3].out_minute = -1;
+  table[4].out_hour = 13;  // beyond the count
+  const WriteResult written = append_billing_log(table, 3, {5, 3, 1995}, {12, 0});
+  EXPECT_TRUE(written.ok) << written.reason;
+  EXPECT_EQ(file_bytes("data2.txt"),
+            crlf("User information(5/3/1995)(12:0)\n***********************************\n"
+                 "Name[1]\tABCDEFGHIJKLMNOPQRST\nIn[1]\t9:5\nOut[1]\t12:0\n \n"
+                 "Name[2]\tBravo\nIn[2]\t2:15\nOut[2]\t0:0\n \n"
+                 "Name[3]\tCharlie\nIn[3]\t3:0\nOut[3]\t0:0\n \n"));
+  EXPECT_EQ(table[2].out_hour, 0);
+  EXPECT_EQ(table[2].out_minute, 0);
+  EXPECT_EQ(table[3].out_hour, 0);
+  EXPECT_EQ(table[3].out_minute, 0);
+  EXPECT_EQ(table[0].out_hour, 20);
+  EXPECT_EQ(table[4].out_hour, 13);
+}
+
+// Alfa at 14:10 and Bravo at 14:15, Bravo becomes Delta at 15:42, then
+// entry 1 is calculated at 16:20 and entry 2 at 16:45.
+TEST(BillingLog, TwoCalculationsAfterAModifyAppendTheirListings) {
+  const std::string first = crlf(
+      "User information(5/3/1995)(4:20)\n***********************************\n"
+      "Name[1]\tAlfa\nIn[1]\t2:10\nOut[1]\t4:20\n \n"
+      "Name[2]\tDelta\nIn[2]\t3:42\nOut[2]\t0:0\n \n");
+  const std::string second = crlf(
+      "User information(5/3/1995)(4:45)\n***********************************\n"
+      "Name[1]\tAlfa\nIn[1]\t2:10\nOut[1]\t4:20\n \n"
+      "Name[2]\tDelta\nIn[2]\t3:42\nOut[2]\t4:45\n \n");
+  ASSERT_EQ(first.size(), 155u);
+  ASSERT_EQ(second.size(), 156u);
+  const std::string earlier_run = crlf(
+      "User information(4/3/1995)(9:0)\n***********************************\n"
+      "Name[1]\tOld\nIn[1]\t8:30\nOut[1]\t9:0\n \n");
+  for (const bool file_before : {false, true}) {
+    SCOPED_TRACE(file_before ? "after an earlier run's listing" : "no file before");
+    TempDir dir;
+    if (file_before) {
+      write_file("data2.txt", earlier_run);
+    }
+    Session s;
+    s.port.key().type("1").type("2").type("Alfa").at(14, 10).type("Bravo").at(14, 15);
+    s.port.type("5").type("2").type("1").type("Delta").at(15, 42).key();
+    s.port.type("6").type("1").at(16, 20).type("3").type("5").key();
+    s.port.type("6").type("2").at(16, 45).type("3").type("5").key();
+    s.port.type("7");
+    s.run();
+    EXPECT_EQ(s.port.script_error, "");
+    EXPECT_EQ(s.status, 0);
+    EXPECT_EQ(file_bytes("data2.txt"), (file_before ? earlier_run : "") + first + second);
+  }
+}
+
+}  // namespace
+}  // namespace noxel::testing
