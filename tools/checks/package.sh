@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The Debian package: builds a release, packs it with cpack -G DEB, unpacks
+# the .deb into a temporary root and runs the installed noxel there through a
+# short scripted session on a set clock, checking its status and the roster
+# file byte for byte, and that the man page is in the package and formats
+# without a warning. Quiet unless something fails.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+build="$root/build/package"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+fail() {
+  echo "package: $*" >&2
+  exit 1
+}
+
+quietly() {  # runs a command, showing its output only when it fails
+  if ! "$@" >"$tmp/log" 2>&1; then
+    cat "$tmp/log" >&2
+    fail "failed: $*"
+  fi
+}
+
+quietly cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DNOXEL_BUILD_TESTS=OFF
+quietly cmake --build "$build" -j "$(nproc)"
+quietly cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/deb"
+debs=("$tmp"/deb/noxel_*.deb)
+[ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single noxel .deb"
+deb=${debs[0]}
+
+[ "$(dpkg-deb -f "$deb" Package)" = noxel ] || fail "the package is not named noxel"
+dpkg-deb -f "$deb" Depends | grep -q '^libc6' || fail "the package does not depend on libc6"
+quietly dpkg-deb -x "$deb" "$tmp/root"
+noxel="$tmp/root/usr/bin/noxel"
+page="$tmp/root/usr/share/man/man1/noxel.1"
+[ -x "$noxel" ] || fail "no usr/bin/noxel in the package"
+[ -f "$page" ] || fail "no usr/share/man/man1/noxel.1 in the package"
+cmp -s "$page" "$root/noxel.1" || fail "the packaged man page is not noxel.1"
+warnings=$(groff -man -Tutf8 -ww "$page" 2>&1 >/dev/null) || fail "groff failed on the man page"
+[ -z "$warnings" ] || fail "the man page gives warnings: $warnings"
+
+# Two entries at 14:07 on 5 March 1995, entry 2 renamed Delta, then Exit.
+faketime_lib=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -n 1 || true)
+[ -n "$faketime_lib" ] || fail "libfaketime is not installed"
+mkdir "$tmp/run"
+status=0
+printf '\n1\n2\nAlfa\nBravo\n5\n2\n1\nDelta\n\n7\n' |
+  (cd "$tmp/run" && TZ=UTC LD_PRELOAD="$faketime_lib" FAKETIME="@1995-03-05 14:07:00" \
+    FAKETIME_DONT_FAKE_MONOTONIC=1 timeout 10 "$noxel" >"$tmp/screen" 2>"$tmp/errors") ||
+  status=$?
+[ "$status" = 0 ] || fail "the installed noxel ended with status $status: $(cat "$tmp/errors")"
+[ ! -s "$tmp/errors" ] || fail "the installed noxel wrote on standard error: $(cat "$tmp/errors")"
+[ "$(tail -c 11 "$tmp/screen")" = $'\fThank you.' ] || fail "the session did not end on Thank you."
+
+printf '%s\r\n' \
+  '5/3/1995(2:7)' '*****************   ' \
+  $'Name[1]\tAlfa' $'In[1]\t2:7' '' $'Name[2]\tBravo' $'In[2]\t2:7' '' \
+  '5/3/1995(2:7)' '***************** ' 'Modified data.' \
+  $'Name[1]\tAlfa' $'In[1]\t2:7 ' ' ' $'Name[2]\tDelta' $'In[2]\t2:7 ' ' ' >"$tmp/expected"
+if ! cmp -s "$tmp/run/data1.txt" "$tmp/expected"; then
+  echo "package: data1.txt written by the installed noxel differs; expected, then written:" >&2
+  od -c "$tmp/expected" >&2
+  od -c "$tmp/run/data1.txt" >&2 || true
+  exit 1
+fi
+[ ! -e "$tmp/run/data2.txt" ] || fail "data2.txt was written by a session without Calculate"
