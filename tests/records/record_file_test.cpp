@@ -1,0 +1,259 @@
+// The file layer under the record files: a replace that keeps the old file
+// until the new one is whole, permission bits, appends, and what the operator
+// sees when a roster write fails.
+#include "records/record_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "tests/support/scripted_console.h"
+
+namespace noxel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::set<std::string> directory_names(const std::string& directory = ".") {
+  std::set<std::string> names;
+  for (const auto& item : fs::directory_iterator(directory)) {
+    names.insert(item.path().filename().string());
+  }
+  return names;
+}
+
+// The bytes of the file, or "<directory>" when a directory stands there.
+std::string what_is(const char* path) {
+  return fs::is_directory(path) ? "<directory>" : file_bytes(path);
+}
+
+mode_t mode_of(const char* path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path, &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+class UmaskFor {
+ public:
+  explicit UmaskFor(mode_t mask) : previous_(::umask(mask)) {}
+  ~UmaskFor() { ::umask(previous_); }
+  UmaskFor(const UmaskFor&) = delete;
+  UmaskFor& operator=(const UmaskFor&) = delete;
+
+ private:
+  mode_t previous_;
+};
+
+// Files may not grow past `bytes` while it lives: a write beyond fails with
+// EFBIG, for root too.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    previous_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limited = previous_;
+    limited.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previous_signal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit previous_{};
+  void (*previous_signal_)(int) = nullptr;
+};
+
+TEST(ReplaceFile, PermissionBitsOfAnExistingFileAndOfANewOne) {
+  struct Case {
+    const char* what;
+    int existing_mode;  // -1: no file yet
+    mode_t umask;
+    mode_t expected;
+  };
+  const Case cases[] = {
+      {"existing 0640", 0640, 022, 0640},
+      {"existing 0604 under a tighter umask", 0604, 077, 0604},
+      {"existing 0666 under umask 022", 0666, 022, 0666},
+      {"new under umask 022", -1, 022, 0644},
+      {"new under umask 077", -1, 077, 0600},
+      {"new under umask 0", -1, 0, 0666},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    if (c.existing_mode >= 0) {
+      write_file("data1.txt", "old");
+      ASSERT_EQ(::chmod("data1.txt", static_cast<mode_t>(c.existing_mode)), 0);
+    }
+    const UmaskFor mask(c.umask);
+    const WriteResult result = replace_file("data1.txt", "new\r\n");
+    EXPECT_TRUE(result.ok) << result.reason;
+    EXPECT_EQ(file_bytes("data1.txt"), "new\r\n");
+    EXPECT_EQ(mode_of("data1.txt"), c.expected);
+    EXPECT_EQ(directory_names(), std::set<std::string>{"data1.txt"});
+  }
+}
+
+TEST(ReplaceFile, OnFailureTheOldFileStaysAndNoTemporaryIsLeft) {
+  struct Case {
+    const char* what;
+    bool needs_permissions;  // root writes through permission bits
+    std::function<void()> arrange;
+    std::function<WriteResult()> replace;
+    int error;
+    std::set<std::string> names;  // in the directory afterwards
+    std::string data1;            // afterwards
+  };
+  const std::string big(4096, 'x');
+  const Case cases[] = {
+      {"a directory named data1.txt",
+       false,
+       [] { fs::create_directory("data1.txt"); },
+       [] { return replace_file("data1.txt", "new"); },
+       EISDIR,
+       {"data1.txt"},
+       "<directory>"},
+      {"the disk fills during the write",
+       false,
+       [] { write_file("data1.txt", "old\r\n"); },
+       [&big] {
+         const FileSizeLimit limit(100);
+         return replace_file("data1.txt", big);
+       },
+       EFBIG,
+       {"data1.txt"},
+       "old\r\n"},
+      {"a directory that does not exist",
+       false,
+       [] {},
+       [] { return replace_file("nowhere/data1.txt", "new"); },
+       ENOENT,
+       {},
+       "<missing>"},
+      {"a directory without write permission",
+       true,
+       [] {
+         write_file("data1.txt", "old\r\n");
+         ::chmod(".", 0555);
+       },
+       [] { return replace_file("data1.txt", "new"); },
+       EACCES,
+       {"data1.txt"},
+       "old\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needs_permissions && ::geteuid() == 0) {
+      continue;  // root is not stopped by permission bits
+    }
+    TempDir dir;
+    c.arrange();
+    const WriteResult result = c.replace();
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.reason, std::strerror(c.error));
+    EXPECT_EQ(directory_names(), c.names);
+    EXPECT_EQ(what_is("data1.txt"), c.data1);
+  }
+}
+
+TEST(AppendFile, AddsAfterWhatIsThereOrCreatesTheFile) {
+  struct Case {
+    const char* what;
+    const char* before;  // nullptr: no file
+    std::string after;
+    mode_t mode;
+  };
+  const Case cases[] = {
+      {"after the existing content", "old\r\n", "old\r\nnew\r\n", 0640},
+      {"a missing file is created", nullptr, "new\r\n", 0644},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const UmaskFor mask(022);
+    if (c.before != nullptr) {
+      write_file("data1.txt", c.before);
+      ASSERT_EQ(::chmod("data1.txt", 0640), 0);
+    }
+    const WriteResult result = append_file("data1.txt", "new\r\n");
+    EXPECT_TRUE(result.ok) << result.reason;
+    EXPECT_EQ(file_bytes("data1.txt"), c.after);
+    EXPECT_EQ(mode_of("data1.txt"), c.mode);
+  }
+}
+
+TEST(AppendFile, AnAppendCutShortOrBlockedIsReported) {
+  {
+    SCOPED_TRACE("the disk fills during the append");
+    TempDir dir;
+    write_file("data1.txt", "old\r\n");
+    const std::string big(4096, 'x');
+    WriteResult result;
+    {
+      const FileSizeLimit limit(100);
+      result = append_file("data1.txt", big);
+    }
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.reason, std::strerror(EFBIG));
+  }
+  {
+    SCOPED_TRACE("a directory named data1.txt");
+    TempDir dir;
+    fs::create_directory("data1.txt");
+    const WriteResult result = append_file("data1.txt", "new\r\n");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.reason, std::strerror(EISDIR));
+  }
+}
+
+TEST(RosterWriteFailure, IsReportedAndTheDialogueGoesOnWithEveryEntry) {
+  const std::string main_menu =
+      "Enter selection number:\n\n1. Add Entry\n2. Output\n3. Searh by Entry Number\n"
+      "4. Search by Name\n5. Modify\n6. Calculate\n7. Exit\n";
+  const std::string failed =
+      "Could not write data1.txt: " + std::string(std::strerror(EISDIR)) +
+      ".\nThe entries are still kept in memory.\n\nPress any key to continue.....";
+  TempDir dir;
+  fs::create_directory("data1.txt");
+  Session s;
+  s.port.key().type("1").type("2").type("Alfa").at(14, 10).type("Bravo").at(14, 15).key();
+  s.port.type("1").type("3").type("Charlie").at(14, 20).key();
+  s.port.type("2").key().type("7");
+  s.run();
+  EXPECT_EQ(s.port.script_error, "");
+  EXPECT_EQ(s.status, 0);
+  const std::vector<std::string> expected = {
+      "Enter selection number:\n\n1. Input\n2. Exit\n1\n",
+      "Enter number of entry ('0' to cancel):2\n\nName (One string only):Alfa\n"
+      "\nName (One string only):Bravo\n",
+      failed,
+      main_menu + "1\n",
+      "Entry number ('0' to cancel):3\n\nName (One string only):Charlie\n",
+      failed,
+      main_menu + "2\n",
+      "Name[1] Alfa\nIn[1]   2:10\n\nName[2] Bravo\nIn[2]   2:15\n\n"
+      "Name[3] Charlie\nIn[3]   2:20\n\n\nPress any key to continue........",
+      main_menu + "7\n",
+      "Thank you."};
+  ASSERT_GE(s.screens().size(), 1u);
+  EXPECT_EQ(std::vector<std::string>(s.screens().begin() + 1, s.screens().end()), expected);
+  EXPECT_EQ(s.desk.entry_count, 3);
+  EXPECT_TRUE(fs::is_directory("data1.txt"));
+}
+
+}  // namespace
+}  // namespace noxel::testing

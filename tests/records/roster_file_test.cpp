@@ -1,0 +1,89 @@
+// data1.txt as the two roster writers leave it: the full listing replacing
+// whatever was there, and the modification listing added after it.
+#include "records/roster_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/scripted_console.h"
+
+namespace noxel::testing {
+namespace {
+
+constexpr CalendarDate march_5_1995{5, 3, 1995};
+
+void put(EntryTable& table, int k, const char* name, int hour, int minute) {
+  Entry& entry = table[static_cast<std::size_t>(k)];
+  set_name(entry, name);
+  entry.in_hour = static_cast<std::int16_t>(hour);
+  entry.in_minute = static_cast<std::int16_t>(minute);
+}
+
+// Started 14:07 on 5 March 1995, Alfa at 14:10 and Bravo at 14:15; at 15:42
+// entry 2 becomes Delta.
+TEST(RosterFile, TheRunOfTwoEntriesAndOneModify) {
+  const std::string full = crlf(
+      "5/3/1995(2:7)\n*****************   \n"
+      "Name[1]\tAlfa\nIn[1]\t2:10\n\n"
+      "Name[2]\tBravo\nIn[2]\t2:15\n\n");
+  const std::string modified = crlf(
+      "5/3/1995(3:42)\n***************** \nModified data.\n"
+      "Name[1]\tAlfa\nIn[1]\t2:10 \n \n"
+      "Name[2]\tDelta\nIn[2]\t3:42 \n \n");
+  ASSERT_EQ(full.size(), 94u);
+  ASSERT_EQ(full.size() + modified.size(), 207u);
+
+  TempDir dir;
+  write_file("data1.txt", "what an earlier run left, longer than the new listing.............");
+  EntryTable table{};
+  set_name(table[0], "Slot0");  // never written
+  put(table, 1, "Alfa", 2, 10);
+  put(table, 2, "Bravo", 2, 15);
+  put(table, 3, "Beyond", 4, 0);  // beyond the count
+  EXPECT_TRUE(rewrite_roster(march_5_1995, {2, 7}, table, 2).ok);
+  EXPECT_EQ(file_bytes("data1.txt"), full);
+
+  put(table, 2, "Delta", 3, 42);
+  EXPECT_TRUE(append_modification_listing(march_5_1995, {3, 42}, table, 2).ok);
+  EXPECT_EQ(file_bytes("data1.txt"), full + modified);
+}
+
+TEST(RosterFile, FullListingFields) {
+  struct Case {
+    const char* what;
+    CalendarDate date;
+    ClockReading start;
+    const char* name;
+    int hour, minute;
+    std::string listing;
+  };
+  const Case cases[] = {
+      {"a start at 00:05, a time of 9:05",
+       {1, 12, 2024},
+       {12, 5},
+       "Alfa",
+       9,
+       5,
+       crlf("1/12/2024(12:5)\n*****************   \nName[1]\tAlfa\nIn[1]\t9:5\n\n")},
+      {"a name of 20 characters is written whole",
+       {31, 1, 1995},
+       {11, 59},
+       "ABCDEFGHIJKLMNOPQRST",
+       12,
+       0,
+       crlf("31/1/1995(11:59)\n*****************   \n"
+            "Name[1]\tABCDEFGHIJKLMNOPQRST\nIn[1]\t12:0\n\n")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    EntryTable table{};
+    put(table, 1, c.name, c.hour, c.minute);
+    EXPECT_TRUE(rewrite_roster(c.date, c.start, table, 1).ok);
+    EXPECT_EQ(file_bytes("data1.txt"), c.listing);
+  }
+}
+
+}  // namespace
+}  // namespace noxel::testing
