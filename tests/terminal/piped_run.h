@@ -1,0 +1,24 @@
+// noxel run with a pipe for each of its standard streams, as a script
+// drives it: no terminal anywhere.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "workspace.h"
+
+namespace noxel::terminal_test {
+
+struct PipedRun {
+  // The status as a shell shows it; nothing if the program was still
+  // running when `patience` ran out (it is then killed).
+  std::optional<int> status;
+  std::string output;
+  std::string errors;
+};
+
+// Gives the program `input`, then ends its input stream.
+PipedRun run_piped(const Workspace& workspace, std::string_view input);
+
+}  // namespace noxel::terminal_test

@@ -1,0 +1,174 @@
+#include "pty_program.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/ioctl.h>
+#include <system_error>
+#include <unistd.h>
+
+#include "spawn.h"
+
+namespace noxel::terminal_test {
+
+namespace {
+
+void check(bool ok, const char* what) {
+  if (!ok) {
+    throw std::system_error(errno, std::generic_category(), what);
+  }
+}
+
+// Reads all that is there on a non-blocking descriptor.
+std::string drain(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got > 0) {
+      text.append(buffer, static_cast<std::size_t>(got));
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return text;
+    }
+  }
+}
+
+}  // namespace
+
+PtyProgram::PtyProgram(const Workspace& workspace) {
+  // Ignored so that a write to a program that has gone fails instead of
+  // killing the tester.
+  signal(SIGPIPE, SIG_IGN);
+  master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  check(master_ >= 0, "posix_openpt");
+  check(grantpt(master_) == 0 && unlockpt(master_) == 0, "unlockpt");
+  const struct winsize size {Screen::rows, Screen::cols, 0, 0};
+  check(ioctl(master_, TIOCSWINSZ, &size) == 0, "TIOCSWINSZ");
+  const char* name = ptsname(master_);
+  check(name != nullptr, "ptsname");
+  slave_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  check(slave_ >= 0, "open the terminal");
+  check(tcgetattr(slave_, &mode_at_start_) == 0, "tcgetattr");
+  check(fcntl(master_, F_SETFL, O_NONBLOCK) == 0, "fcntl");
+
+  int error_pipe[2];
+  check(pipe2(error_pipe, O_CLOEXEC) == 0, "pipe2");
+  error_read_ = error_pipe[0];
+  check(fcntl(error_read_, F_SETFL, O_NONBLOCK) == 0, "fcntl");
+  pid_ = spawn_noxel(workspace, {slave_, slave_, error_pipe[1], true});
+  close(error_pipe[1]);
+}
+
+PtyProgram::~PtyProgram() {
+  if (!status_) {
+    kill_and_reap(pid_);
+  }
+  for (const int fd : {master_, slave_, error_read_}) {
+    if (fd >= 0) {
+      close(fd);
+    }
+  }
+}
+
+void PtyProgram::type(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = write(master_, bytes.data(), bytes.size());
+    if (put < 0 && errno == EAGAIN) {
+      pump(10);
+      continue;
+    }
+    check(put > 0 || errno == EINTR, "write to the terminal");
+    if (put > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+  }
+}
+
+void PtyProgram::pump(int timeout_ms) {
+  if (master_ < 0) {
+    // Hung up: nothing to read, only the time to let pass.
+    poll(nullptr, 0, timeout_ms);
+    return;
+  }
+  struct pollfd ready {master_, POLLIN, 0};
+  if (poll(&ready, 1, timeout_ms) > 0) {
+    screen_.feed(drain(master_));
+  }
+}
+
+bool PtyProgram::wait_until(const std::function<bool(const Screen&)>& done) {
+  using clock = std::chrono::steady_clock;
+  const auto deadline = clock::now() + patience;
+  pump(0);
+  while (!done(screen_)) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
+    if (left.count() <= 0) {
+      return false;
+    }
+    pump(static_cast<int>(left.count()));
+  }
+  return true;
+}
+
+bool PtyProgram::wait_for_text(std::string_view text) {
+  return wait_until([text](const Screen& s) { return s.contains(text); });
+}
+
+bool PtyProgram::wait_for_row(int row, std::string_view text) {
+  return wait_until([row, text](const Screen& s) { return s.row(row) == text; });
+}
+
+bool PtyProgram::wait_for_screen(const std::vector<std::string>& top) {
+  return wait_until([&top](const Screen& s) { return s.shows(top); });
+}
+
+std::optional<int> PtyProgram::wait_exit() {
+  using clock = std::chrono::steady_clock;
+  const auto deadline = clock::now() + patience;
+  // Keep reading meanwhile: a program restoring the terminal mode waits
+  // for its output to be taken.
+  while (!status_ && clock::now() < deadline) {
+    status_ = exit_status_now(pid_);
+    if (!status_) {
+      pump(20);
+    }
+  }
+  return status_;
+}
+
+termios PtyProgram::mode() const {
+  termios now{};
+  check(tcgetattr(slave_, &now) == 0, "tcgetattr");
+  return now;
+}
+
+std::string PtyProgram::error_output() { return drain(error_read_); }
+
+void PtyProgram::send_signal(int sig) { check(kill(pid_, sig) == 0, "kill"); }
+
+void PtyProgram::hang_up() {
+  close(master_);
+  master_ = -1;
+}
+
+std::string describe(const termios& mode) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%x:%x:%x:%x", mode.c_iflag, mode.c_oflag, mode.c_cflag,
+                mode.c_lflag);
+  std::string result = text;
+  for (const cc_t c : mode.c_cc) {
+    std::snprintf(text, sizeof text, ":%x", c);
+    result += text;
+  }
+  std::snprintf(text, sizeof text, " speed %u/%u", cfgetispeed(&mode), cfgetospeed(&mode));
+  return result + text;
+}
+
+}  // namespace noxel::terminal_test

@@ -1,0 +1,69 @@
+// noxel running on a pseudo-terminal of 80 x 24, its output read back
+// through the emulator. The tester keeps the terminal's own end open too, so
+// it can read the terminal mode at any time and nothing written is lost.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <termios.h>
+#include <vector>
+
+#include "screen.h"
+#include "workspace.h"
+
+namespace noxel::terminal_test {
+
+class PtyProgram {
+ public:
+  explicit PtyProgram(const Workspace& workspace);
+  ~PtyProgram();
+  PtyProgram(const PtyProgram&) = delete;
+  PtyProgram& operator=(const PtyProgram&) = delete;
+
+  // Keys as the terminal sends them.
+  void type(std::string_view bytes);
+
+  // Each waits, reading the output as it comes, until the screen meets the
+  // condition or `patience` runs out; false on running out.
+  bool wait_until(const std::function<bool(const Screen&)>& done);
+  bool wait_for_text(std::string_view text);
+  bool wait_for_row(int row, std::string_view text);
+  bool wait_for_screen(const std::vector<std::string>& top);
+
+  // The status as a shell shows it, once the program has ended; nothing if
+  // it is still running when `patience` runs out.
+  std::optional<int> wait_exit();
+
+  const Screen& screen() const { return screen_; }
+  // The terminal mode as the program leaves it, read at the terminal's end.
+  termios mode() const;
+  // The mode the terminal had before the program started.
+  const termios& mode_at_start() const { return mode_at_start_; }
+  // What the program wrote on standard error, once it has ended.
+  std::string error_output();
+
+  void send_signal(int sig);
+  // Closes the tester's side of the terminal: the program's terminal hangs up.
+  void hang_up();
+
+ private:
+  // Feeds the emulator with what the program wrote, waiting at most
+  // `timeout_ms`; false when the terminal has no more to give.
+  void pump(int timeout_ms);
+
+  int master_ = -1;
+  int slave_ = -1;
+  int error_read_ = -1;
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+  termios mode_at_start_{};
+  Screen screen_;
+};
+
+// The terminal mode as stty -g would put it, to compare and to print.
+std::string describe(const termios& mode);
+
+}  // namespace noxel::terminal_test

@@ -1,0 +1,50 @@
+// A terminal emulator (libvterm) fed with everything the program writes:
+// the oracle for what an operator would see.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+struct VTermState;
+
+namespace noxel::terminal_test {
+
+struct Cursor {
+  int row;
+  int col;
+  bool operator==(const Cursor&) const = default;
+};
+
+class Screen {
+ public:
+  static constexpr int rows = 24;
+  static constexpr int cols = 80;
+
+  Screen();
+  ~Screen();
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  void feed(std::string_view bytes);
+
+  // One row as shown, trailing blanks dropped; blank cells before text are
+  // spaces, so a column is the index into the string.
+  std::string row(int r) const;
+  std::vector<std::string> all_rows() const;
+  Cursor cursor() const;
+  bool contains(std::string_view text) const;
+  // `top` are the first rows exactly, and every row below them is blank.
+  bool shows(const std::vector<std::string>& top) const;
+  // The screen with row numbers and the cursor, for failure messages.
+  std::string dump() const;
+
+ private:
+  VTerm* vt_;
+  VTermScreen* screen_;
+  VTermState* state_;
+};
+
+}  // namespace noxel::terminal_test

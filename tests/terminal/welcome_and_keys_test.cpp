@@ -1,0 +1,121 @@
+// What the operator sees and types on a real terminal: the welcome screen's
+// layout, the line editor and the key waits.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "pty_program.h"
+#include "screens.h"
+#include "workspace.h"
+
+namespace noxel::terminal_test {
+namespace {
+
+const std::string rule = std::string(56, ' ') + std::string(15, '-');
+
+TEST(Welcome, RulesAndCreditStandAtColumn56AndAKeyShowsTheStartMenuAlone) {
+  Workspace workspace("1995-03-05 14:07:00");
+  PtyProgram program(workspace);
+  ASSERT_TRUE(program.wait_for_text(welcome_last_line)) << program.screen().dump();
+  const Screen& screen = program.screen();
+  std::vector<std::string> expected = {
+      "WELCOME to Noxel.",
+      "",
+      "This program was designed to simplify the job of calculating usage of",
+      "INTERNET at your premises.",
+      "",
+      "",
+      "",
+      rule,
+      "<credit>",
+      rule,
+      "",
+      welcome_last_line,
+  };
+  std::vector<std::string> shown = screen.all_rows();
+  // The credit's wording is free; where it stands is not, and it must fit.
+  const std::string credit = shown[8];
+  shown[8] = "<credit>";
+  expected.resize(Screen::rows);
+  EXPECT_EQ(shown, expected) << screen.dump();
+  EXPECT_EQ(credit.find_first_not_of(' '), 56u) << screen.dump();
+  EXPECT_LE(credit.size(), 79u) << screen.dump();
+  EXPECT_EQ(screen.cursor(), (Cursor{11, 30}));
+
+  program.type("x");
+  ASSERT_TRUE(program.wait_for_screen(start_menu)) << program.screen().dump();
+  EXPECT_EQ(program.screen().cursor(), (Cursor{4, 0}));
+}
+
+// Keys typed at the first name prompt, before Enter; each gives the name Alfa.
+struct KeyCase {
+  const char* label;
+  const char* keys;
+};
+
+void PrintTo(const KeyCase& row, std::ostream* out) { *out << row.label; }
+
+class LineEditor : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(LineEditor, NameIsWhatTheScreenShows) {
+  Workspace workspace("1995-03-05 14:07:00");
+  PtyProgram program(workspace);
+  ASSERT_TRUE(program.wait_for_text(welcome_last_line)) << program.screen().dump();
+  program.type("x");
+  ASSERT_TRUE(program.wait_for_screen(start_menu)) << program.screen().dump();
+  program.type("1\r");
+  ASSERT_TRUE(program.wait_for_text("Enter number of entry ('0' to cancel):"))
+      << program.screen().dump();
+  program.type("1\r");
+  const std::string prompt = "Name (One string only):";
+  ASSERT_TRUE(program.wait_for_row(2, prompt)) << program.screen().dump();
+
+  program.type(GetParam().keys);
+  ASSERT_TRUE(program.wait_for_row(2, prompt + "Alfa")) << program.screen().dump();
+  EXPECT_EQ(program.screen().cursor(), (Cursor{2, 27})) << program.screen().dump();
+  EXPECT_EQ(program.screen().row(1), "") << program.screen().dump();
+
+  program.type("\r");
+  ASSERT_TRUE(program.wait_for_screen(main_menu)) << program.screen().dump();
+  EXPECT_EQ(workspace.file("data1.txt"),
+            "5/3/1995(2:7)\r\n*****************   \r\nName[1]\tAlfa\r\nIn[1]\t2:7\r\n\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, LineEditor,
+    ::testing::Values(KeyCase{"Delete", "Alfxx\x7f\x7f" "a"},
+                      KeyCase{"BackspaceByte", "Alfx\ba"},
+                      KeyCase{"BackspaceOnEmptyLine", "\x7f" "Alfa"},
+                      KeyCase{"CursorUp", "Al\x1b[Afa"},
+                      KeyCase{"F1", "Al\x1bOPfa"},
+                      KeyCase{"F5", "Al\x1b[15~fa"},
+                      KeyCase{"Tab", "Al\tfa"}),
+    [](const ::testing::TestParamInfo<KeyCase>& row) { return std::string(row.param.label); });
+
+// A key that gives no character, then a letter, at the welcome screen. Only
+// the letter may end the wait: were it taken by the start menu's line
+// instead, the 2 typed after it would read as "x2", a mismatch, not Exit.
+class KeyWait : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyWait, EndsOnTheLetterNotOnTheSequenceBeforeIt) {
+  Workspace workspace("1995-03-05 14:07:00");
+  PtyProgram program(workspace);
+  ASSERT_TRUE(program.wait_for_text(welcome_last_line)) << program.screen().dump();
+  program.type(GetParam().keys);
+  program.type("x");
+  ASSERT_TRUE(program.wait_for_screen(start_menu)) << program.screen().dump();
+  program.type("2\r");
+  ASSERT_TRUE(program.wait_for_screen({"Thank you."})) << program.screen().dump();
+  EXPECT_EQ(program.wait_exit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyWait,
+    ::testing::Values(KeyCase{"CursorUp", "\x1b[A"}, KeyCase{"F1", "\x1bOP"},
+                      KeyCase{"F5", "\x1b[15~"}),
+    [](const ::testing::TestParamInfo<KeyCase>& row) { return std::string(row.param.label); });
+
+}  // namespace
+}  // namespace noxel::terminal_test
