@@ -323,16 +323,16 @@ class FuzzPort final : public noxel::ConsolePort {
 
 }  // namespace
 
+// One work directory per process, on tmpfs so that the record files' fsync
+// costs nothing; NOXEL_FUZZ_DIR names another parent for it.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/dev/shm/noxel-fuzz-XXXXXX";
-  char fallback[] = "/tmp/noxel-fuzz-XXXXXX";
-  const char* made = ::mkdtemp(pattern);
-  if (made == nullptr) {
-    made = ::mkdtemp(fallback);
-  }
+  const char* parent = std::getenv("NOXEL_FUZZ_DIR");
+  std::string pattern = parent != nullptr ? parent : "/dev/shm";
+  pattern += "/noxel-fuzz-XXXXXX";
+  const char* made = ::mkdtemp(pattern.data());
   start_directory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (made == nullptr || start_directory < 0) {
-    fail("cannot make a work directory");
+    fail("cannot make a work directory", pattern);
   }
   work_directory = made;
   std::atexit(remove_work_directory);

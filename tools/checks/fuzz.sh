@@ -10,7 +10,11 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$root/build/fuzz"
 seconds="${NOXEL_FUZZ_SECONDS:-60}"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+# The fuzzer's own work directories go here, so that a crashed run leaves
+# none behind on /dev/shm.
+shm="$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)"
+export NOXEL_FUZZ_DIR="$shm"
+trap 'rm -rf "$work" "$shm"' EXIT
 log="$work/log"
 
 quietly() {
