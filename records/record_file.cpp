@@ -92,9 +92,16 @@ WriteResult append_file(const char* path, std::string_view bytes) {
   if (fd < 0) {
     return failure(errno);
   }
+  // Where the file ended before: a listing cut short is taken back off, so
+  // the file never holds half a listing.
+  struct stat before {};
+  const bool size_known = fstat(fd, &before) == 0;
   int error = 0;
   if (!write_all(fd, bytes) || fsync(fd) != 0) {
     error = errno;
+    if (size_known && ftruncate(fd, before.st_size) == 0) {
+      fsync(fd);
+    }
   }
   if (::close(fd) != 0 && error == 0) {
     error = errno;

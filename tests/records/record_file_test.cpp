@@ -196,7 +196,7 @@ TEST(AppendFile, AddsAfterWhatIsThereOrCreatesTheFile) {
   }
 }
 
-TEST(AppendFile, AnAppendCutShortOrBlockedIsReported) {
+TEST(AppendFile, AnAppendCutShortOrBlockedIsReportedAndLeavesNoHalfListing) {
   {
     SCOPED_TRACE("the disk fills during the append");
     TempDir dir;
@@ -209,6 +209,8 @@ TEST(AppendFile, AnAppendCutShortOrBlockedIsReported) {
     }
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.reason, std::strerror(EFBIG));
+    // The part that did fit is taken back off: no half listing stays.
+    EXPECT_EQ(file_bytes("data1.txt"), "old\r\n");
   }
   {
     SCOPED_TRACE("a directory named data1.txt");
