@@ -29,10 +29,10 @@ struct Console {
   explicit Console(ConsolePort& bound_port) : port(bound_port) {}
 
   ConsolePort& port;
-  std::string out;             // shown but not yet written
-  std::string pending;         // current input line with its line end
-  std::size_t pending_pos = 0; // next unread byte of `pending`
-  std::size_t column = 0;      // cursor column, for tab stops
+  std::string out;              // shown but not yet written
+  std::string pending;          // current input line with its line end
+  std::size_t pending_pos = 0;  // next unread byte of `pending`
+  std::size_t column = 0;       // cursor column, for tab stops
 };
 
 void show(Console& console, std::string_view pattern,

@@ -14,8 +14,7 @@ std::string format_tenths(float value) {
     return "?";
   }
   std::string text(digits, static_cast<std::size_t>(length));
-  if (!text.empty() && text.front() == '-' &&
-      text.find_first_not_of("-0.") == std::string::npos) {
+  if (!text.empty() && text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) {
     text.erase(0, 1);
   }
   return text;

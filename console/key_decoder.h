@@ -14,9 +14,9 @@ struct Key {
     character,  // a printable character; `text` holds its UTF-8 bytes
     enter,
     backspace,
-    escape,     // a lone Esc
-    control,    // Tab and the other control keys
-    sequence,   // arrows, function keys, Home, End and the like
+    escape,    // a lone Esc
+    control,   // Tab and the other control keys
+    sequence,  // arrows, function keys, Home, End and the like
   };
   Kind kind;
   std::string text{};

@@ -84,7 +84,7 @@ bool PosixConsole::next_key(Key& key) {
       return false;
     }
     if (decoder_.awaiting_escape()) {
-      struct pollfd waiting {in_fd_, POLLIN, 0};
+      pollfd waiting{in_fd_, POLLIN, 0};
       int ready = 0;
       do {
         ready = poll(&waiting, 1, escape_timeout_ms);

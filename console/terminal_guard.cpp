@@ -1,9 +1,9 @@
 #include "console/terminal_guard.h"
 
-#include <csignal>
 #include <cerrno>
-#include <exception>
+#include <csignal>
 #include <cstdlib>
+#include <exception>
 #include <termios.h>
 #include <unistd.h>
 

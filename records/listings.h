@@ -16,7 +16,7 @@ std::string full_listing(const CalendarDate& run_date, ClockReading start_time,
 
 // The roster after a Modify: date and the Modify's time, then every entry.
 std::string modification_listing(const CalendarDate& run_date, ClockReading last_reading,
-                                  const EntryTable& table, std::int16_t entry_count);
+                                 const EntryTable& table, std::int16_t entry_count);
 
 // One billing-log listing: date and the calculation's time, then every
 // entry's name, In and Out times, as the entries hold them.

@@ -64,22 +64,21 @@ void calculate_usage(Desk& desk) {
   entry.out_hour = out.hour;
   entry.out_minute = out.minute;
   show(console, "\nOut <hour><minute>:");
-  const Usage usage = usage_between(entry.in_hour, entry.in_minute, entry.out_hour, entry.out_minute);
+  const Usage usage =
+      usage_between(entry.in_hour, entry.in_minute, entry.out_hour, entry.out_minute);
   entry.usage_hours = usage.hours;
   entry.usage_minutes = usage.minutes;
   clear_screen(console);
 
   show(console, "Usage: %d hour[s] %d minute[s].", {entry.usage_hours, entry.usage_minutes});
   const std::int16_t minutes = total_minutes({entry.usage_hours, entry.usage_minutes});
-  const float charge_per_hour =
-      read_finite_amount(console, "\nEnter charge per hour: RM", [minutes](float rate) {
-        return total_charge(minutes, rate_per_minute(rate));
-      });
+  const float charge_per_hour = read_finite_amount(
+      console, "\nEnter charge per hour: RM",
+      [minutes](float rate) { return total_charge(minutes, rate_per_minute(rate)); });
   const float charge = total_charge(minutes, rate_per_minute(charge_per_hour));
   show(console, "Total charge: RM%.1f0", {charge});
-  const float payment = read_finite_amount(console, "\nPayment: RM", [charge](float paid) {
-    return balance(paid, charge);
-  });
+  const float payment = read_finite_amount(console, "\nPayment: RM",
+                                           [charge](float paid) { return balance(paid, charge); });
   show(console, "Balance: RM%.1f0", {balance(payment, charge)});
   wait_key(console);
   clear_screen(console);

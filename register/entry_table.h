@@ -13,8 +13,8 @@ namespace noxel {
 
 // A time of day on the 12-hour dial, with no morning or afternoon mark.
 struct ClockReading {
-  std::uint8_t hour = 12;  // 1 to 12
-  std::uint8_t minute = 0; // 0 to 59
+  std::uint8_t hour = 12;   // 1 to 12
+  std::uint8_t minute = 0;  // 0 to 59
 };
 
 // Up to 20 characters of UTF-8, four bytes at most each, and the end mark.

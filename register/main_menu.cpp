@@ -13,8 +13,8 @@ struct MenuChoice {
 };
 
 constexpr MenuChoice menu_actions[] = {
-    {1, add_entry},        {2, output_entries}, {3, search_by_number},
-    {4, search_by_name},   {5, modify_entry},   {6, calculate_usage},
+    {1, add_entry},      {2, output_entries}, {3, search_by_number},
+    {4, search_by_name}, {5, modify_entry},   {6, calculate_usage},
 };
 
 constexpr int exit_selection = 7;

@@ -108,8 +108,8 @@ struct ReadCase {
   std::vector<std::string> lines;
   std::vector<Read> reads;
   std::vector<std::string> results;
-  int collects;          // lines the reads had to collect
-  std::string pending;   // left unread of the current line
+  int collects;         // lines the reads had to collect
+  std::string pending;  // left unread of the current line
 };
 
 class Reading : public ::testing::TestWithParam<ReadCase> {};
@@ -134,30 +134,55 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReadCase{"digits_then_rest_pending", {"2x"}, {R::number}, {"2"}, 1, "x\n"},
         ReadCase{"rest_answers_the_next_read", {"2x"}, {R::number, R::word}, {"2", "x"}, 1, "\n"},
-        ReadCase{"two_numbers_from_one_line", {"1 3"}, {R::number, R::number}, {"1", "3"}, 1,
-                 "\n"},
+        ReadCase{"two_numbers_from_one_line", {"1 3"}, {R::number, R::number}, {"1", "3"}, 1, "\n"},
         ReadCase{"sign_ends_a_number", {"5-3"}, {R::number, R::number}, {"5", "-3"}, 1, "\n"},
-        ReadCase{"signs_and_leading_zeros", {"+5 -0 007"}, {R::number, R::number, R::number},
-                 {"5", "0", "7"}, 1, "\n"},
-        ReadCase{"refused_word_dropped_next_word_read", {"abc 5"}, {R::number, R::number},
-                 {"-", "5"}, 1, "\n"},
-        ReadCase{"refused_word_starting_with_digit_later", {"x1 2"}, {R::number, R::number},
-                 {"-", "2"}, 1, "\n"},
-        ReadCase{"refused_word_ends_at_the_line_end", {"abc", "6"}, {R::number, R::number},
-                 {"-", "6"}, 2, "\n"},
-        ReadCase{"bare_sign_is_no_number", {"- 5"}, {R::number, R::number}, {"-", "5"}, 1,
+        ReadCase{"signs_and_leading_zeros",
+                 {"+5 -0 007"},
+                 {R::number, R::number, R::number},
+                 {"5", "0", "7"},
+                 1,
                  "\n"},
-        ReadCase{"range_limits", {"32767 -32768"}, {R::number, R::number},
-                 {"32767", "-32768"}, 1, "\n"},
-        ReadCase{"above_range_refused_never_wrapped", {"32768 99999x 7"},
-                 {R::number, R::number, R::number}, {"-", "-", "7"}, 1, "\n"},
-        ReadCase{"below_range_refused", {"-32769 7"}, {R::number, R::number}, {"-", "7"}, 1,
+        ReadCase{"refused_word_dropped_next_word_read",
+                 {"abc 5"},
+                 {R::number, R::number},
+                 {"-", "5"},
+                 1,
                  "\n"},
-        ReadCase{"far_out_of_range_refused", {"123456789012345678901234567890 4"},
-                 {R::number, R::number}, {"-", "4"}, 1, "\n"},
+        ReadCase{"refused_word_starting_with_digit_later",
+                 {"x1 2"},
+                 {R::number, R::number},
+                 {"-", "2"},
+                 1,
+                 "\n"},
+        ReadCase{"refused_word_ends_at_the_line_end",
+                 {"abc", "6"},
+                 {R::number, R::number},
+                 {"-", "6"},
+                 2,
+                 "\n"},
+        ReadCase{"bare_sign_is_no_number", {"- 5"}, {R::number, R::number}, {"-", "5"}, 1, "\n"},
+        ReadCase{
+            "range_limits", {"32767 -32768"}, {R::number, R::number}, {"32767", "-32768"}, 1, "\n"},
+        ReadCase{"above_range_refused_never_wrapped",
+                 {"32768 99999x 7"},
+                 {R::number, R::number, R::number},
+                 {"-", "-", "7"},
+                 1,
+                 "\n"},
+        ReadCase{"below_range_refused", {"-32769 7"}, {R::number, R::number}, {"-", "7"}, 1, "\n"},
+        ReadCase{"far_out_of_range_refused",
+                 {"123456789012345678901234567890 4"},
+                 {R::number, R::number},
+                 {"-", "4"},
+                 1,
+                 "\n"},
         ReadCase{"blank_lines_skipped", {"", "   ", "\t", "  8"}, {R::number}, {"8"}, 4, "\n"},
-        ReadCase{"key_wait_leaves_the_pending_line", {"1 2"}, {R::number, R::key, R::number},
-                 {"1", "", "2"}, 1, "\n"}),
+        ReadCase{"key_wait_leaves_the_pending_line",
+                 {"1 2"},
+                 {R::number, R::key, R::number},
+                 {"1", "", "2"},
+                 1,
+                 "\n"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -165,41 +190,75 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReadCase{"word_ends_at_blank", {"Bob 12"}, {R::word}, {"Bob"}, 1, " 12\n"},
         ReadCase{"tab_separates_words", {"ab\tcd"}, {R::word, R::word}, {"ab", "cd"}, 1, "\n"},
-        ReadCase{"unbounded_word_whole", {std::string(30, 'w')}, {R::word},
-                 {std::string(30, 'w')}, 1, "\n"},
-        ReadCase{"name_bound_ascii", {"abcdefghijklmnopqrstuvwxy"}, {R::name, R::word},
-                 {"abcdefghijklmnopqrst", "uvwxy"}, 1, "\n"},
-        ReadCase{"name_bound_two_byte", {repeat(25, e_acute)}, {R::name},
-                 {repeat(20, e_acute)}, 1, repeat(5, e_acute) + "\n"},
-        ReadCase{"name_bound_four_byte", {"a" + repeat(21, emoji)}, {R::name},
-                 {"a" + repeat(19, emoji)}, 1, repeat(2, emoji) + "\n"},
-        ReadCase{"name_bound_invalid_bytes_count_one", {std::string(21, '\xFF')}, {R::name},
-                 {std::string(20, '\xFF')}, 1, "\xFF\n"},
-        ReadCase{"discard_drops_the_rest_of_the_line", {"Bob 12 x", "7"},
-                 {R::name, R::discard, R::number}, {"Bob", "", "7"}, 2, "\n"},
-        ReadCase{"discard_after_the_last_word_keeps_the_next_line", {"Bob", "7"},
-                 {R::name, R::discard, R::number}, {"Bob", "", "7"}, 2, "\n"},
+        ReadCase{"unbounded_word_whole",
+                 {std::string(30, 'w')},
+                 {R::word},
+                 {std::string(30, 'w')},
+                 1,
+                 "\n"},
+        ReadCase{"name_bound_ascii",
+                 {"abcdefghijklmnopqrstuvwxy"},
+                 {R::name, R::word},
+                 {"abcdefghijklmnopqrst", "uvwxy"},
+                 1,
+                 "\n"},
+        ReadCase{"name_bound_two_byte",
+                 {repeat(25, e_acute)},
+                 {R::name},
+                 {repeat(20, e_acute)},
+                 1,
+                 repeat(5, e_acute) + "\n"},
+        ReadCase{"name_bound_four_byte",
+                 {"a" + repeat(21, emoji)},
+                 {R::name},
+                 {"a" + repeat(19, emoji)},
+                 1,
+                 repeat(2, emoji) + "\n"},
+        ReadCase{"name_bound_invalid_bytes_count_one",
+                 {std::string(21, '\xFF')},
+                 {R::name},
+                 {std::string(20, '\xFF')},
+                 1,
+                 "\xFF\n"},
+        ReadCase{"discard_drops_the_rest_of_the_line",
+                 {"Bob 12 x", "7"},
+                 {R::name, R::discard, R::number},
+                 {"Bob", "", "7"},
+                 2,
+                 "\n"},
+        ReadCase{"discard_after_the_last_word_keeps_the_next_line",
+                 {"Bob", "7"},
+                 {R::name, R::discard, R::number},
+                 {"Bob", "", "7"},
+                 2,
+                 "\n"},
         ReadCase{"discard_never_collects", {"7"}, {R::discard, R::discard}, {"", ""}, 0, ""},
-        ReadCase{"discard_then_a_read_collects", {"7"}, {R::discard, R::number}, {"", "7"}, 1,
-                 "\n"}),
+        ReadCase{
+            "discard_then_a_read_collects", {"7"}, {R::discard, R::number}, {"", "7"}, 1, "\n"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Amounts, Reading,
     ::testing::Values(
-        ReadCase{"decimal_then_integer", {"12.5 3"}, {R::amount, R::amount}, {"12.5", "3"}, 1,
-                 "\n"},
-        ReadCase{"point_forms", {".5 2. -1.25 +2"},
-                 {R::amount, R::amount, R::amount, R::amount}, {"0.5", "2", "-1.25", "2"}, 1,
+        ReadCase{
+            "decimal_then_integer", {"12.5 3"}, {R::amount, R::amount}, {"12.5", "3"}, 1, "\n"},
+        ReadCase{"point_forms",
+                 {".5 2. -1.25 +2"},
+                 {R::amount, R::amount, R::amount, R::amount},
+                 {"0.5", "2", "-1.25", "2"},
+                 1,
                  "\n"},
         ReadCase{"exponent", {"1e3x"}, {R::amount}, {"1000"}, 1, "x\n"},
         ReadCase{"exponent_without_digits_stays", {"1e+"}, {R::amount}, {"1"}, 1, "e+\n"},
-        ReadCase{"second_point_ends_the_amount", {"1.2.3"}, {R::amount, R::amount},
-                 {"1.2", "0.3"}, 1, "\n"},
+        ReadCase{"second_point_ends_the_amount",
+                 {"1.2.3"},
+                 {R::amount, R::amount},
+                 {"1.2", "0.3"},
+                 1,
+                 "\n"},
         ReadCase{"too_large_is_infinite", {"1e99"}, {R::amount}, {"inf"}, 1, "\n"},
         ReadCase{"too_small_is_zero", {"1e-50"}, {R::amount}, {"0"}, 1, "\n"},
-        ReadCase{"hexadecimal_refused", {"0x10 4"}, {R::amount, R::amount}, {"-", "4"}, 1,
-                 "\n"},
+        ReadCase{"hexadecimal_refused", {"0x10 4"}, {R::amount, R::amount}, {"-", "4"}, 1, "\n"},
         ReadCase{"lone_point_refused", {". 4"}, {R::amount, R::amount}, {"-", "4"}, 1, "\n"},
         ReadCase{"word_refused", {"abc 2.5"}, {R::amount, R::amount}, {"-", "2.5"}, 1, "\n"}),
     [](const auto& row) { return std::string(row.param.name); });
@@ -227,9 +286,15 @@ TEST_P(Showing, ExpandsTabsToTheNextStopOfEight) {
   Console console(port);
   for (const Step& step : c.steps) {
     switch (step.action) {
-      case Do::show: show(console, step.text); break;
-      case Do::clear: clear_screen(console); break;
-      case Do::read_word: read_word(console); break;
+      case Do::show:
+        show(console, step.text);
+        break;
+      case Do::clear:
+        clear_screen(console);
+        break;
+      case Do::read_word:
+        read_word(console);
+        break;
     }
   }
   flush(console);
@@ -241,22 +306,28 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ShowCase{"at_line_start", {{Do::show, "\tX"}}, "        X"},
         ShowCase{"after_text", {{Do::show, "ab\tX"}}, "ab      X"},
-        ShowCase{"at_a_stop_at_least_one_blank", {{Do::show, "abcdefgh\tX"}},
-                 "abcdefgh        X"},
+        ShowCase{"at_a_stop_at_least_one_blank", {{Do::show, "abcdefgh\tX"}}, "abcdefgh        X"},
         ShowCase{"one_before_a_stop", {{Do::show, "abcdefg\tX"}}, "abcdefg X"},
         ShowCase{"two_tabs", {{Do::show, "a\t\tX"}}, "a               X"},
-        ShowCase{"utf8_character_is_one_column", {{Do::show, e_acute + emoji + "\tX"}},
+        ShowCase{"utf8_character_is_one_column",
+                 {{Do::show, e_acute + emoji + "\tX"}},
                  e_acute + emoji + "      X"},
-        ShowCase{"invalid_bytes_are_one_column_each", {{Do::show, "\x80\xE0\x80\x80\tX"}},
+        ShowCase{"invalid_bytes_are_one_column_each",
+                 {{Do::show, "\x80\xE0\x80\x80\tX"}},
                  "\x80\xE0\x80\x80    X"},
         ShowCase{"after_a_line_break", {{Do::show, "abc\nd\tX"}}, "abc\nd       X"},
         ShowCase{"across_shows", {{Do::show, "abc"}, {Do::show, "\tX"}}, "abc     X"},
-        ShowCase{"after_a_clear", {{Do::show, "abc"}, {Do::clear}, {Do::show, "\tX"}},
+        ShowCase{"after_a_clear",
+                 {{Do::show, "abc"}, {Do::clear}, {Do::show, "\tX"}},
                  "abc<clear>        X"},
         ShowCase{"after_a_collected_line",
-                 {{Do::show, "Name:"}, {Do::read_word}, {Do::show, "\tX"}}, "Name:        X"},
+                 {{Do::show, "Name:"}, {Do::read_word}, {Do::show, "\tX"}},
+                 "Name:        X"},
         ShowCase{"after_a_read_from_the_pending_line",
-                 {{Do::read_word}, {Do::read_word}, {Do::show, "Name:"}, {Do::read_word},
+                 {{Do::read_word},
+                  {Do::read_word},
+                  {Do::show, "Name:"},
+                  {Do::read_word},
                   {Do::show, "\tX"}},
                  "Name:   X"}),
     [](const auto& row) { return std::string(row.param.name); });
@@ -303,15 +374,12 @@ TEST_P(EndingInput, ThrowsAndNeverLoops) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reads, EndingInput,
-    ::testing::Values(
-        EndCase{"number", {}, {}, R::number, 2},
-        EndCase{"word", {}, {}, R::word, 2},
-        EndCase{"name", {}, {}, R::name, 2},
-        EndCase{"amount", {}, {}, R::amount, 2},
-        EndCase{"after_blank_lines", {"", "  "}, {}, R::number, 4},
-        EndCase{"after_the_last_token", {"5"}, {R::number}, R::number, 3},
-        EndCase{"after_a_refused_word", {"abc"}, {R::number}, R::number, 3},
-        EndCase{"key_wait", {}, {}, R::key, 0}),
+    ::testing::Values(EndCase{"number", {}, {}, R::number, 2}, EndCase{"word", {}, {}, R::word, 2},
+                      EndCase{"name", {}, {}, R::name, 2}, EndCase{"amount", {}, {}, R::amount, 2},
+                      EndCase{"after_blank_lines", {"", "  "}, {}, R::number, 4},
+                      EndCase{"after_the_last_token", {"5"}, {R::number}, R::number, 3},
+                      EndCase{"after_a_refused_word", {"abc"}, {R::number}, R::number, 3},
+                      EndCase{"key_wait", {}, {}, R::key, 0}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -25,11 +25,21 @@ namespace noxel {
       *os << ")";
       return;
     }
-    case Key::Kind::enter: *os << "enter"; return;
-    case Key::Kind::backspace: *os << "backspace"; return;
-    case Key::Kind::escape: *os << "escape"; return;
-    case Key::Kind::control: *os << "control"; return;
-    case Key::Kind::sequence: *os << "sequence"; return;
+    case Key::Kind::enter:
+      *os << "enter";
+      return;
+    case Key::Kind::backspace:
+      *os << "backspace";
+      return;
+    case Key::Kind::escape:
+      *os << "escape";
+      return;
+    case Key::Kind::control:
+      *os << "control";
+      return;
+    case Key::Kind::sequence:
+      *os << "sequence";
+      return;
   }
 }
 
@@ -74,37 +84,44 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"space_and_digit", " 7", {ch(" "), ch("7")}},
         DecodeCase{"two_byte_character", "\xC3\xA9x", {ch("\xC3\xA9"), ch("x")}},
         DecodeCase{"four_byte_character", emoji + "x", {ch(emoji), ch("x")}},
-        DecodeCase{"byte_that_leads_nothing", "\xFF" "a", {ch("\xFF"), ch("a")}},
-        DecodeCase{"lone_continuation_byte", "\x80" "a", {ch("\x80"), ch("a")}},
-        DecodeCase{"unfinished_character", "\xC3" "a", {ch("\xC3"), ch("a")}},
+        DecodeCase{"byte_that_leads_nothing",
+                   "\xFF"
+                   "a",
+                   {ch("\xFF"), ch("a")}},
+        DecodeCase{"lone_continuation_byte",
+                   "\x80"
+                   "a",
+                   {ch("\x80"), ch("a")}},
+        DecodeCase{"unfinished_character",
+                   "\xC3"
+                   "a",
+                   {ch("\xC3"), ch("a")}},
         DecodeCase{"unfinished_before_enter", "\xE2\x82\r", {ch("\xE2"), ch("\x82"), enter}},
         DecodeCase{"overlong_form", "\xE0\x80\x80", {ch("\xE0"), ch("\x80"), ch("\x80")}},
         DecodeCase{"surrogate", "\xED\xA0\x80", {ch("\xED"), ch("\xA0"), ch("\x80")}},
-        DecodeCase{"cr", "\r", {enter}},
-        DecodeCase{"lf", "\n", {enter}},
+        DecodeCase{"cr", "\r", {enter}}, DecodeCase{"lf", "\n", {enter}},
         DecodeCase{"cr_lf_is_one_enter", "\r\n", {enter}},
         DecodeCase{"lf_lf_is_two", "\n\n", {enter, enter}},
         DecodeCase{"cr_cr_is_two", "\r\r", {enter, enter}},
         DecodeCase{"lf_cr_is_two", "\n\r", {enter, enter}},
         DecodeCase{"lf_after_cr_and_a_key", "\ra\n", {enter, ch("a"), enter}},
-        DecodeCase{"del", "\x7F", {backspace}},
-        DecodeCase{"bs", "\b", {backspace}},
+        DecodeCase{"del", "\x7F", {backspace}}, DecodeCase{"bs", "\b", {backspace}},
         DecodeCase{"tab", "\t", {control}},
         DecodeCase{"ctrl_keys", std::string("\x01\x15\0", 3), {control, control, control}},
-        DecodeCase{"arrow", "\x1b[A", {sequence}},
-        DecodeCase{"ss3_f1", "\x1bOP", {sequence}},
+        DecodeCase{"arrow", "\x1b[A", {sequence}}, DecodeCase{"ss3_f1", "\x1bOP", {sequence}},
         DecodeCase{"f5_with_tilde", "\x1b[15~", {sequence}},
         DecodeCase{"ctrl_up_with_parameters", "\x1b[1;5A", {sequence}},
         DecodeCase{"linux_console_f1", "\x1b[[A", {sequence}},
-        DecodeCase{"sequences_leave_no_bytes", "\x1b[15~a\x1b[1;5Ab\x1b[[Ec",
+        DecodeCase{"sequences_leave_no_bytes",
+                   "\x1b[15~a\x1b[1;5Ab\x1b[[Ec",
                    {sequence, ch("a"), sequence, ch("b"), sequence, ch("c")}},
         DecodeCase{"esc_then_letter", "\x1bx", {escape, ch("x")}},
         DecodeCase{"esc_then_enter", "\x1b\r", {escape, enter}},
         DecodeCase{"esc_then_sequence", "\x1b\x1b[B", {escape, sequence}},
         DecodeCase{"sequence_broken_by_enter", "\x1b[1\r", {sequence, enter}},
-        DecodeCase{"longest_sequence", "\x1b[" + std::string(31, '1') + "Ax",
-                   {sequence, ch("x")}},
-        DecodeCase{"over_long_sequence_capped", "\x1b[" + std::string(32, '1') + "ab",
+        DecodeCase{"longest_sequence", "\x1b[" + std::string(31, '1') + "Ax", {sequence, ch("x")}},
+        DecodeCase{"over_long_sequence_capped",
+                   "\x1b[" + std::string(32, '1') + "ab",
                    {sequence, ch("a"), ch("b")}}),
     [](const auto& row) { return std::string(row.param.name); });
 

@@ -76,8 +76,8 @@ bool ScriptedConsole::wait_key() {
     return false;
   }
   if (steps_.front().kind != Step::Kind::key) {
-    script_error = "the dialogue waited for a key where the script has a line: " +
-                   steps_.front().text;
+    script_error =
+        "the dialogue waited for a key where the script has a line: " + steps_.front().text;
     steps_.clear();
     return false;
   }

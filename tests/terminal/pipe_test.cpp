@@ -15,13 +15,13 @@ TEST(Piped, WholeSessionEndingWithExitWritesTheRoster) {
   // Five past midnight is 12:5 on the dial.
   Workspace workspace("1995-03-05 00:05:00");
   const PipedRun run = run_piped(workspace,
-                                 "\n"            // welcome key
-                                 "1\n2\n"        // Input, two entries
-                                 "Alfa Zulu\n"   // the rest of a name's line is dropped
+                                 "\n"           // welcome key
+                                 "1\n2\n"       // Input, two entries
+                                 "Alfa Zulu\n"  // the rest of a name's line is dropped
                                  "Bravo\n"
-                                 "1\n3\nCharlie\n"      // Add Entry
-                                 "5\n2\n1\nDelta\n\n"   // Modify entry 2, then the key
-                                 "7\n");                // Exit
+                                 "1\n3\nCharlie\n"     // Add Entry
+                                 "5\n2\n1\nDelta\n\n"  // Modify entry 2, then the key
+                                 "7\n");               // Exit
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.errors, "");
   EXPECT_TRUE(run.output.ends_with("\fThank you.")) << run.output;
@@ -57,14 +57,15 @@ TEST_P(PipedEndsEarly, EndsWithStatus1AndSaysSo) {
   EXPECT_EQ(run.errors, "noxel: end of input\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Where, PipedEndsEarly,
-    ::testing::Values(EarlyEnd{"NoInputAtAll", ""},
-                      EarlyEnd{"AtTheStartMenu", "\n"},
-                      EarlyEnd{"AtAName", "\n1\n2\nAlfa\n"},
-                      EarlyEnd{"AtAnAmount", "\n1\n1\nAlfa\n6\n1\n"},
-                      EarlyEnd{"AtAKeyWait", "\n1\n1\nAlfa\n2\n"}),
-    [](const ::testing::TestParamInfo<EarlyEnd>& row) { return std::string(row.param.label); });
+INSTANTIATE_TEST_SUITE_P(Where, PipedEndsEarly,
+                         ::testing::Values(EarlyEnd{"NoInputAtAll", ""},
+                                           EarlyEnd{"AtTheStartMenu", "\n"},
+                                           EarlyEnd{"AtAName", "\n1\n2\nAlfa\n"},
+                                           EarlyEnd{"AtAnAmount", "\n1\n1\nAlfa\n6\n1\n"},
+                                           EarlyEnd{"AtAKeyWait", "\n1\n1\nAlfa\n2\n"}),
+                         [](const ::testing::TestParamInfo<EarlyEnd>& row) {
+                           return std::string(row.param.label);
+                         });
 
 }  // namespace
 }  // namespace noxel::terminal_test

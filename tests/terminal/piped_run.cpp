@@ -55,7 +55,8 @@ PipedRun run_piped(const Workspace& workspace, std::string_view input) {
   // Feed the input and collect both outputs until the program closes them.
   while ((out.read >= 0 || err.read >= 0) && clock::now() < deadline) {
     struct pollfd fds[3] = {{in.write, POLLOUT, 0}, {out.read, POLLIN, 0}, {err.read, POLLIN, 0}};
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
     if (poll(fds, 3, static_cast<int>(left.count()) + 1) < 0) {
       continue;
     }

@@ -49,7 +49,7 @@ PtyProgram::PtyProgram(const Workspace& workspace) {
   master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   check(master_ >= 0, "posix_openpt");
   check(grantpt(master_) == 0 && unlockpt(master_) == 0, "unlockpt");
-  const struct winsize size {Screen::rows, Screen::cols, 0, 0};
+  const struct winsize size { Screen::rows, Screen::cols, 0, 0 };
   check(ioctl(master_, TIOCSWINSZ, &size) == 0, "TIOCSWINSZ");
   const char* name = ptsname(master_);
   check(name != nullptr, "ptsname");
@@ -97,7 +97,9 @@ void PtyProgram::pump(int timeout_ms) {
     poll(nullptr, 0, timeout_ms);
     return;
   }
-  struct pollfd ready {master_, POLLIN, 0};
+  struct pollfd ready {
+    master_, POLLIN, 0
+  };
   if (poll(&ready, 1, timeout_ms) > 0) {
     screen_.feed(drain(master_));
   }
@@ -108,7 +110,8 @@ bool PtyProgram::wait_until(const std::function<bool(const Screen&)>& done) {
   const auto deadline = clock::now() + patience;
   pump(0);
   while (!done(screen_)) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
     if (left.count() <= 0) {
       return false;
     }

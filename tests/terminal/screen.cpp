@@ -5,7 +5,8 @@
 namespace noxel::terminal_test {
 
 Screen::Screen()
-    : vt_(vterm_new(rows, cols)), screen_(vterm_obtain_screen(vt_)), state_(vterm_obtain_state(vt_)) {
+    : vt_(vterm_new(rows, cols)), screen_(vterm_obtain_screen(vt_)),
+      state_(vterm_obtain_state(vt_)) {
   vterm_set_utf8(vt_, 1);
   vterm_screen_reset(screen_, 1);
 }

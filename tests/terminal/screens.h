@@ -16,15 +16,8 @@ inline const std::vector<std::string> start_menu = {
 };
 
 inline const std::vector<std::string> main_menu = {
-    "Enter selection number:",
-    "",
-    "1. Add Entry",
-    "2. Output",
-    "3. Searh by Entry Number",
-    "4. Search by Name",
-    "5. Modify",
-    "6. Calculate",
-    "7. Exit",
+    "Enter selection number:", "",          "1. Add Entry", "2. Output", "3. Searh by Entry Number",
+    "4. Search by Name",       "5. Modify", "6. Calculate", "7. Exit",
 };
 
 }  // namespace noxel::terminal_test

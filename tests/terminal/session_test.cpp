@@ -88,7 +88,8 @@ TEST(Session, SearchModifyAndCalculateWithTheClockMoving) {
   ASSERT_SHOWN(program.wait_for_text("Entry to calculate ('0' to cancel):"));
   workspace.set_clock("1995-03-05 16:20:00");
   program.type("1\r");
-  ASSERT_SHOWN(program.wait_for_screen({"Usage: 2 hour[s] 10 minute[s].", "Enter charge per hour: RM"}));
+  ASSERT_SHOWN(
+      program.wait_for_screen({"Usage: 2 hour[s] 10 minute[s].", "Enter charge per hour: RM"}));
   program.type("2.5\r");
   ASSERT_SHOWN(program.wait_for_row(3, "Payment: RM"));
   program.type("10\r");

@@ -83,16 +83,20 @@ TEST_P(LineEditor, NameIsWhatTheScreenShows) {
             "5/3/1995(2:7)\r\n*****************   \r\nName[1]\tAlfa\r\nIn[1]\t2:7\r\n\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, LineEditor,
-    ::testing::Values(KeyCase{"Delete", "Alfxx\x7f\x7f" "a"},
-                      KeyCase{"BackspaceByte", "Alfx\ba"},
-                      KeyCase{"BackspaceOnEmptyLine", "\x7f" "Alfa"},
-                      KeyCase{"CursorUp", "Al\x1b[Afa"},
-                      KeyCase{"F1", "Al\x1bOPfa"},
-                      KeyCase{"F5", "Al\x1b[15~fa"},
-                      KeyCase{"Tab", "Al\tfa"}),
-    [](const ::testing::TestParamInfo<KeyCase>& row) { return std::string(row.param.label); });
+INSTANTIATE_TEST_SUITE_P(Keys, LineEditor,
+                         ::testing::Values(KeyCase{"Delete",
+                                                   "Alfxx\x7f\x7f"
+                                                   "a"},
+                                           KeyCase{"BackspaceByte", "Alfx\ba"},
+                                           KeyCase{"BackspaceOnEmptyLine",
+                                                   "\x7f"
+                                                   "Alfa"},
+                                           KeyCase{"CursorUp", "Al\x1b[Afa"},
+                                           KeyCase{"F1", "Al\x1bOPfa"},
+                                           KeyCase{"F5", "Al\x1b[15~fa"}, KeyCase{"Tab", "Al\tfa"}),
+                         [](const ::testing::TestParamInfo<KeyCase>& row) {
+                           return std::string(row.param.label);
+                         });
 
 // A key that gives no character, then a letter, at the welcome screen. Only
 // the letter may end the wait: were it taken by the start menu's line
@@ -111,11 +115,12 @@ TEST_P(KeyWait, EndsOnTheLetterNotOnTheSequenceBeforeIt) {
   EXPECT_EQ(program.wait_exit(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, KeyWait,
-    ::testing::Values(KeyCase{"CursorUp", "\x1b[A"}, KeyCase{"F1", "\x1bOP"},
-                      KeyCase{"F5", "\x1b[15~"}),
-    [](const ::testing::TestParamInfo<KeyCase>& row) { return std::string(row.param.label); });
+INSTANTIATE_TEST_SUITE_P(Keys, KeyWait,
+                         ::testing::Values(KeyCase{"CursorUp", "\x1b[A"}, KeyCase{"F1", "\x1bOP"},
+                                           KeyCase{"F5", "\x1b[15~"}),
+                         [](const ::testing::TestParamInfo<KeyCase>& row) {
+                           return std::string(row.param.label);
+                         });
 
 }  // namespace
 }  // namespace noxel::terminal_test
