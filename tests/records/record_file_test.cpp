@@ -223,9 +223,6 @@ TEST(AppendFile, AnAppendCutShortOrBlockedIsReportedAndLeavesNoHalfListing) {
 }
 
 TEST(RosterWriteFailure, IsReportedAndTheDialogueGoesOnWithEveryEntry) {
-  const std::string main_menu =
-      "Enter selection number:\n\n1. Add Entry\n2. Output\n3. Searh by Entry Number\n"
-      "4. Search by Name\n5. Modify\n6. Calculate\n7. Exit\n";
   const std::string failed =
       "Could not write data1.txt: " + std::string(std::strerror(EISDIR)) +
       ".\nThe entries are still kept in memory.\n\nPress any key to continue.....";

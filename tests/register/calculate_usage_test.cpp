@@ -13,10 +13,6 @@
 namespace noxel::testing {
 namespace {
 
-const std::string main_menu =
-    "Enter selection number:\n\n1. Add Entry\n2. Output\n3. Searh by Entry Number\n"
-    "4. Search by Name\n5. Modify\n6. Calculate\n7. Exit\n";
-
 const std::string entry_prompt = "Entry to calculate ('0' to cancel):";
 
 // One entry, Alfa, whose name is entered at `hour`:`minute`; then choice 6
@@ -30,23 +26,6 @@ void calculate_alfa(ScriptedConsole& port, int hour, int minute, int out_hour, i
     port.type(line);
   }
   port.key();
-}
-
-// Runs the script to Exit at the main menu and returns the screens between
-// the menu's clear and the menu shown again.
-std::vector<std::string> run_to_exit(Session& s) {
-  s.port.type("7");
-  s.run();
-  EXPECT_EQ(s.port.script_error, "");
-  EXPECT_EQ(s.status, 0);
-  const auto& screens = s.screens();
-  if (screens.size() < 6) {
-    ADD_FAILURE() << "the dialogue ended early";
-    return {};
-  }
-  EXPECT_EQ(screens[screens.size() - 2], main_menu + "7\n");
-  EXPECT_EQ(screens.back(), "Thank you.");
-  return {screens.begin() + 4, screens.end() - 2};
 }
 
 std::string usage_line(int minutes) {

@@ -12,9 +12,6 @@
 namespace noxel::testing {
 namespace {
 
-const std::string main_menu =
-    "Enter selection number:\n\n1. Add Entry\n2. Output\n3. Searh by Entry Number\n"
-    "4. Search by Name\n5. Modify\n6. Calculate\n7. Exit\n";
 const std::string mismatch = "Type mismatch.\nPress any key to continue.......";
 const std::string add_prompt = "Entry number ('0' to cancel):";
 const std::string name_prompt = "\nName (One string only):";

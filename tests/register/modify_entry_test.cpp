@@ -12,31 +12,10 @@
 namespace noxel::testing {
 namespace {
 
-const std::string main_menu =
-    "Enter selection number:\n\n1. Add Entry\n2. Output\n3. Searh by Entry Number\n"
-    "4. Search by Name\n5. Modify\n6. Calculate\n7. Exit\n";
-
 // Start at 14:07 on 5/3/1995 (the fake clock's default), Alfa entered at
 // 14:10 and Bravo at 14:15; the main menu then stands on screens()[3].
 void open_desk(ScriptedConsole& port) {
   port.key().type("1").type("2").type("Alfa").at(14, 10).type("Bravo").at(14, 15);
-}
-
-// Runs the script to Exit at the main menu and returns the screens between
-// the menu's clear and the menu shown again.
-std::vector<std::string> run_to_exit(Session& s) {
-  s.port.type("7");
-  s.run();
-  EXPECT_EQ(s.port.script_error, "");
-  EXPECT_EQ(s.status, 0);
-  const auto& screens = s.screens();
-  if (screens.size() < 6) {
-    ADD_FAILURE() << "the dialogue ended early";
-    return {};
-  }
-  EXPECT_EQ(screens[screens.size() - 2], main_menu + "7\n");
-  EXPECT_EQ(screens.back(), "Thank you.");
-  return {screens.begin() + 4, screens.end() - 2};
 }
 
 const std::string full_listing = crlf(

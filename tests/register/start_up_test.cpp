@@ -13,9 +13,6 @@ namespace noxel::testing {
 namespace {
 
 const std::string start_menu = "Enter selection number:\n\n1. Input\n2. Exit\n";
-const std::string main_menu =
-    "Enter selection number:\n\n1. Add Entry\n2. Output\n3. Searh by Entry Number\n"
-    "4. Search by Name\n5. Modify\n6. Calculate\n7. Exit\n";
 const std::string count_prompt = "Enter number of entry ('0' to cancel):";
 const std::string name_prompt = "\nName (One string only):";
 const std::string mismatch = "Type mismatch.\nPress any key to continue.......";

@@ -1,5 +1,7 @@
 #include "tests/support/scripted_console.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -102,6 +104,21 @@ const std::string& Session::last_screen() const {
     }
   }
   return port.screens.back();
+}
+
+std::vector<std::string> run_to_exit(Session& s) {
+  s.port.type("7");
+  s.run();
+  EXPECT_EQ(s.port.script_error, "");
+  EXPECT_EQ(s.status, 0);
+  const auto& screens = s.screens();
+  if (screens.size() < 6) {
+    ADD_FAILURE() << "the dialogue ended early";
+    return {};
+  }
+  EXPECT_EQ(screens[screens.size() - 2], main_menu + "7\n");
+  EXPECT_EQ(screens.back(), "Thank you.");
+  return {screens.begin() + 4, screens.end() - 2};
 }
 
 TempDir::TempDir() {

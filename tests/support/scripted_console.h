@@ -89,6 +89,16 @@ struct Session {
   const std::string& last_screen() const;
 };
 
+// The main menu as it stands on its cleared screen.
+inline const std::string main_menu =
+    "Enter selection number:\n\n1. Add Entry\n2. Output\n3. Searh by Entry Number\n"
+    "4. Search by Name\n5. Modify\n6. Calculate\n7. Exit\n";
+
+// Answers the main menu with Exit, runs the script and checks that it ended
+// there; returns the screens from the first main menu's action up to the
+// menu shown before Exit.
+std::vector<std::string> run_to_exit(Session& s);
+
 // A fresh temporary directory made current for the life of the object.
 class TempDir {
  public:
