@@ -11,25 +11,6 @@ namespace noxel {
 
 namespace {
 
-// Asks for an entry until one is named; 0 when the operator cancels.
-int choose_entry(Desk& desk) {
-  Console& console = desk.console;
-  for (;;) {
-    show(console, "Entry to calculate ('0' to cancel):");
-    const auto n = read_number(console);
-    if (n == 0) {
-      return 0;
-    }
-    if (n && is_entry_number(desk, *n)) {
-      return *n;
-    }
-    show(console, "\nEntry not found.");
-    show(console, "\nPress any key to continue........");
-    wait_key(console);
-    clear_screen(console);
-  }
-}
-
 // An amount that is a number and finite, and for which `result` of it is
 // finite too; asked again until one is typed.
 template <typename Result>
@@ -51,7 +32,8 @@ float read_finite_amount(Console& console, const char* prompt, Result result) {
 
 void calculate_usage(Desk& desk) {
   Console& console = desk.console;
-  const int n = choose_entry(desk);
+  const int n = choose_entry(desk, "Entry to calculate ('0' to cancel):",
+                             "\nEntry not found.\nPress any key to continue........");
   if (n == 0) {
     clear_screen(console);
     return;

@@ -19,4 +19,22 @@ void stamp_in_time(Desk& desk, int k) {
 
 bool is_entry_number(const Desk& desk, std::int16_t n) { return n >= 1 && n <= desk.entry_count; }
 
+int choose_entry(Desk& desk, const char* prompt, const char* not_found) {
+  Console& console = desk.console;
+  for (;;) {
+    show(console, prompt);
+    const auto n = read_number(console);
+    if (n == 0) {
+      return 0;
+    }
+    if (n && is_entry_number(desk, *n)) {
+      return *n;
+    }
+    // A word that is no number names no entry either.
+    show(console, not_found);
+    wait_key(console);
+    clear_screen(console);
+  }
+}
+
 }  // namespace noxel

@@ -32,4 +32,8 @@ void stamp_in_time(Desk& desk, int k);
 // True when `n` names an entry in use.
 bool is_entry_number(const Desk& desk, std::int16_t n);
 
+// Asks with `prompt` until an entry in use is named, showing `not_found`
+// and waiting for a key after any other answer; 0 when the operator cancels.
+int choose_entry(Desk& desk, const char* prompt, const char* not_found);
+
 }  // namespace noxel

@@ -8,25 +8,6 @@ namespace noxel {
 
 namespace {
 
-// Asks for an entry until one is named; 0 when the operator cancels.
-int choose_entry(Desk& desk) {
-  Console& console = desk.console;
-  for (;;) {
-    show(console, "Entry to modify ('0' to cancel):");
-    const auto n = read_number(console);
-    if (n == 0) {
-      return 0;
-    }
-    if (n && is_entry_number(desk, *n)) {
-      return *n;
-    }
-    show(console, "\nEntry not found.\n");
-    show(console, "Press any key to continue.....");
-    wait_key(console);
-    clear_screen(console);
-  }
-}
-
 // Shows the entry and asks until the answer is 1 (modify) or 2 (leave).
 bool confirm(Desk& desk, int n) {
   Console& console = desk.console;
@@ -49,7 +30,8 @@ bool confirm(Desk& desk, int n) {
 
 void modify_entry(Desk& desk) {
   Console& console = desk.console;
-  const int n = choose_entry(desk);
+  const int n = choose_entry(desk, "Entry to modify ('0' to cancel):",
+                             "\nEntry not found.\nPress any key to continue.....");
   if (n == 0 || !confirm(desk, n)) {
     clear_screen(console);
     return;
