@@ -6,7 +6,8 @@ namespace noxel {
 
 namespace {
 
-// A sequence longer than this is garbage; it is dropped whole.
+// A sequence longer than this is garbage: it is given up there, and what
+// follows is read as keys again.
 constexpr std::size_t max_sequence_length = 32;
 
 constexpr unsigned char esc = 0x1B;
@@ -107,7 +108,9 @@ void KeyDecoder::feed(char raw, std::vector<Key>& keys) {
       utf8_ += static_cast<char>(byte);
       if (utf8_.size() == utf8_expected_) {
         state_ = State::ground;
-        if (utf8_char_length(utf8_, 0) == utf8_.size()) {
+        if (utf8_is_c1_control(utf8_, 0)) {
+          keys.push_back({Key::Kind::control});
+        } else if (utf8_char_length(utf8_, 0) == utf8_.size()) {
           keys.push_back({Key::Kind::character, utf8_});
         } else {
           for (const char b : utf8_) {

@@ -7,9 +7,15 @@ namespace noxel {
 
 namespace {
 
-// Enough bytes for the longest kept line in any UTF-8, and one spare byte
-// past it that holds a possible CR before the line end.
-constexpr std::size_t max_line_bytes = max_line_chars * 4 + 1;
+// Enough bytes for the longest kept line in any UTF-8.
+constexpr std::size_t max_line_bytes = max_line_chars * 4;
+
+// Control bytes other than the tab never reach a line; a CR before the LF
+// is one of them.
+bool is_dropped_byte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return (byte < 0x20 && byte != '\t') || byte == 0x7F;
+}
 
 }  // namespace
 
@@ -17,13 +23,9 @@ void StreamLines::end_line() {
   std::string line;
   std::size_t chars = 0;
   for (std::size_t pos = 0; pos < current_.size() && chars < max_line_chars;) {
-    const auto byte = static_cast<unsigned char>(current_[pos]);
     const std::size_t length = utf8_char_length(current_, pos);
-    if (byte >= 0x20 && byte != 0x7F) {
+    if (!utf8_is_c1_control(current_, pos)) {
       line.append(current_, pos, length);
-      ++chars;
-    } else if (byte == '\t') {
-      line += '\t';
       ++chars;
     }
     pos += length;
@@ -36,18 +38,12 @@ void StreamLines::end_line() {
 void StreamLines::feed(std::string_view bytes) {
   for (const char c : bytes) {
     if (c == '\n') {
-      if (!current_.empty() && current_.back() == '\r') {
-        current_.pop_back();
-      }
       end_line();
       continue;
     }
     has_current_ = true;
-    // Past the cap only the CR that may end the line is worth keeping.
-    if (current_.size() < max_line_bytes) {
+    if (!is_dropped_byte(c) && current_.size() < max_line_bytes) {
       current_ += c;
-    } else {
-      current_.back() = c;
     }
   }
 }

@@ -36,6 +36,11 @@ std::size_t utf8_char_length(std::string_view text, std::size_t pos) {
   return length;
 }
 
+bool utf8_is_c1_control(std::string_view text, std::size_t pos) {
+  return utf8_char_length(text, pos) == 2 && static_cast<unsigned char>(text[pos]) == 0xC2 &&
+         static_cast<unsigned char>(text[pos + 1]) < 0xA0;
+}
+
 std::size_t utf8_count(std::string_view text) {
   std::size_t count = 0;
   for (std::size_t pos = 0; pos < text.size(); pos += utf8_char_length(text, pos)) {

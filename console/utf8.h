@@ -14,6 +14,10 @@ std::size_t utf8_char_length(std::string_view text, std::size_t pos);
 // (1 for ASCII and for bytes that cannot lead a sequence).
 std::size_t utf8_expected_length(unsigned char lead);
 
+// True when the character at `pos` is one of the C1 controls U+0080 to
+// U+009F, which are no more typed text than the ASCII controls.
+bool utf8_is_c1_control(std::string_view text, std::size_t pos);
+
 // Number of characters (columns) in `text`.
 std::size_t utf8_count(std::string_view text);
 

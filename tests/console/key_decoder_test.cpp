@@ -83,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"letters", "aZ", {ch("a"), ch("Z")}},
         DecodeCase{"space_and_digit", " 7", {ch(" "), ch("7")}},
         DecodeCase{"two_byte_character", "\xC3\xA9x", {ch("\xC3\xA9"), ch("x")}},
+        DecodeCase{"c1_control_is_no_character", "\xC2\x85x", {control, ch("x")}},
         DecodeCase{"four_byte_character", emoji + "x", {ch(emoji), ch("x")}},
         DecodeCase{"byte_that_leads_nothing",
                    "\xFF"

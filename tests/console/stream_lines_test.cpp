@@ -61,6 +61,16 @@ INSTANTIATE_TEST_SUITE_P(
                                 16)},
                    false,
                    {"ab[Ac\tdef"}},
+        StreamCase{"c1_controls_dropped",
+                   {"a\xC2\x85"
+                    "b\xC2\x9F"
+                    "c\xC2\xA0\n"},
+                   false,
+                   {"abc\xC2\xA0"}},
+        StreamCase{"controls_take_no_room_from_the_text",
+                   {std::string(5000, '\x01') + std::string(1024, 'a') + "\n"},
+                   false,
+                   {std::string(1024, 'a')}},
         StreamCase{"cut_after_1024_characters",
                    {std::string(1030, 'a') + "\nb\n"},
                    false,
