@@ -42,7 +42,7 @@ std::string drain(int fd) {
 
 }  // namespace
 
-PtyProgram::PtyProgram(const Workspace& workspace) {
+PtyProgram::PtyProgram(const Workspace& workspace, Start start) {
   // Ignored so that a write to a program that has gone fails instead of
   // killing the tester.
   signal(SIGPIPE, SIG_IGN);
@@ -62,7 +62,21 @@ PtyProgram::PtyProgram(const Workspace& workspace) {
   check(pipe2(error_pipe, O_CLOEXEC) == 0, "pipe2");
   error_read_ = error_pipe[0];
   check(fcntl(error_read_, F_SETFL, O_NONBLOCK) == 0, "fcntl");
-  pid_ = spawn_noxel(workspace, {slave_, slave_, error_pipe[1], true});
+  const ChildStdio stdio{slave_, slave_, error_pipe[1], true};
+  if (start == Start::alone) {
+    pid_ = spawn_noxel(workspace, stdio);
+  } else {
+    int report[2];
+    int command[2];
+    check(pipe2(report, O_CLOEXEC) == 0 && pipe2(command, O_CLOEXEC) == 0, "pipe2");
+    report_read_ = report[0];
+    command_write_ = command[1];
+    check(fcntl(report_read_, F_SETFL, O_NONBLOCK) == 0, "fcntl");
+    pid_ = spawn_noxel_as_job(
+        workspace, {stdio, report[1], command[0], {master_, error_read_, report[0], command[1]}});
+    close(report[1]);
+    close(command[0]);
+  }
   close(error_pipe[1]);
 }
 
@@ -70,7 +84,7 @@ PtyProgram::~PtyProgram() {
   if (!status_) {
     kill_and_reap(pid_);
   }
-  for (const int fd : {master_, slave_, error_read_}) {
+  for (const int fd : {master_, slave_, error_read_, report_read_, command_write_}) {
     if (fd >= 0) {
       close(fd);
     }
@@ -144,6 +158,53 @@ std::optional<int> PtyProgram::wait_exit() {
     }
   }
   return status_;
+}
+
+bool PtyProgram::wait_stopped() {
+  using clock = std::chrono::steady_clock;
+  const auto deadline = clock::now() + patience;
+  for (;;) {
+    char word = 0;
+    const ssize_t got = read(report_read_, &word, 1);
+    if (got == 1) {
+      return word == job_stopped;
+    }
+    if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+      // The shell has ended: the job will never stop now.
+      return false;
+    }
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
+    if (left.count() <= 0) {
+      return false;
+    }
+    // Keep reading the terminal meanwhile: a program restoring the mode
+    // before it stops waits for its output to be taken.
+    struct pollfd ready[] = {{report_read_, POLLIN, 0}, {master_, POLLIN, 0}};
+    if (poll(ready, master_ >= 0 ? 2 : 1, static_cast<int>(left.count())) > 0 &&
+        (ready[1].revents & POLLIN) != 0) {
+      screen_.feed(drain(master_));
+    }
+  }
+}
+
+void PtyProgram::continue_in_foreground() {
+  const char word = 'c';
+  check(write(command_write_, &word, 1) == 1, "write to the shell");
+}
+
+bool PtyProgram::wait_for_mode(const termios& wanted) {
+  using clock = std::chrono::steady_clock;
+  const auto deadline = clock::now() + patience;
+  // The mode changes with no word on any descriptor: look again every few
+  // milliseconds, reading the output meanwhile.
+  while (describe(mode()) != describe(wanted)) {
+    if (clock::now() >= deadline) {
+      return false;
+    }
+    pump(5);
+  }
+  return true;
 }
 
 termios PtyProgram::mode() const {

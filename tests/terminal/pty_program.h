@@ -18,7 +18,15 @@ namespace noxel::terminal_test {
 
 class PtyProgram {
  public:
-  explicit PtyProgram(const Workspace& workspace);
+  enum class Start {
+    // The program leads a session of its own.
+    alone,
+    // The program is the foreground job of a job-control shell, so that
+    // Ctrl+Z can stop it; signals and the status go through the shell.
+    as_a_job,
+  };
+
+  explicit PtyProgram(const Workspace& workspace, Start start = Start::alone);
   ~PtyProgram();
   PtyProgram(const PtyProgram&) = delete;
   PtyProgram& operator=(const PtyProgram&) = delete;
@@ -37,11 +45,19 @@ class PtyProgram {
   // it is still running when `patience` runs out.
   std::optional<int> wait_exit();
 
+  // Started as a job: true once the shell has seen the job stop, false if
+  // it has not within `patience`.
+  bool wait_stopped();
+  // Started as a job: gives the job the terminal and continues it, as `fg`.
+  void continue_in_foreground();
+
   const Screen& screen() const { return screen_; }
   // The terminal mode as the program leaves it, read at the terminal's end.
   termios mode() const;
   // The mode the terminal had before the program started.
   const termios& mode_at_start() const { return mode_at_start_; }
+  // Waits until the terminal is in `wanted`; false when `patience` runs out.
+  bool wait_for_mode(const termios& wanted);
   // What the program wrote on standard error, once it has ended.
   std::string error_output();
 
@@ -57,6 +73,8 @@ class PtyProgram {
   int master_ = -1;
   int slave_ = -1;
   int error_read_ = -1;
+  int report_read_ = -1;
+  int command_write_ = -1;
   pid_t pid_ = -1;
   std::optional<int> status_;
   termios mode_at_start_{};

@@ -11,42 +11,142 @@
 
 namespace noxel::terminal_test {
 
-pid_t spawn_noxel(const Workspace& workspace, const ChildStdio& stdio) {
-  // Everything the child needs is built before fork: after it, only
-  // async-signal-safe calls.
-  const std::vector<std::string> env = workspace.environment();
-  std::vector<char*> envp;
-  for (const std::string& entry : env) {
-    envp.push_back(const_cast<char*>(entry.c_str()));
-  }
-  envp.push_back(nullptr);
-  const std::string program = NOXEL_PROGRAM;
-  char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
-  const std::string dir = workspace.run_dir().string();
+namespace {
 
+// Everything the child needs, built before fork: after it, only
+// async-signal-safe calls.
+class Launch {
+ public:
+  explicit Launch(const Workspace& workspace)
+      : env_(workspace.environment()), dir_(workspace.run_dir().string()) {
+    for (const std::string& entry : env_) {
+      envp_.push_back(const_cast<char*>(entry.c_str()));
+    }
+    envp_.push_back(nullptr);
+  }
+
+  [[noreturn]] void exec(const ChildStdio& stdio) const {
+    dup2(stdio.in, STDIN_FILENO);
+    dup2(stdio.out, STDOUT_FILENO);
+    dup2(stdio.err, STDERR_FILENO);
+    // The tester ignores SIGPIPE, and a job-control shell SIGTTOU; the
+    // program must start with the defaults.
+    signal(SIGPIPE, SIG_DFL);
+    signal(SIGTTOU, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    char* const argv[] = {const_cast<char*>(program_.c_str()), nullptr};
+    if (chdir(dir_.c_str()) == 0) {
+      execve(program_.c_str(), argv, envp_.data());
+    }
+    _exit(127);
+  }
+
+ private:
+  std::vector<std::string> env_;
+  std::vector<char*> envp_;
+  std::string program_ = NOXEL_PROGRAM;
+  std::string dir_;
+};
+
+pid_t checked_fork() {
   const pid_t pid = fork();
   if (pid < 0) {
     throw std::system_error(errno, std::generic_category(), "fork");
   }
-  if (pid > 0) {
-    return pid;
-  }
+  return pid;
+}
+
+void new_session(const ChildStdio& stdio) {
   setsid();
   if (stdio.controlling_terminal) {
     ioctl(stdio.in, TIOCSCTTY, 0);
   }
-  dup2(stdio.in, STDIN_FILENO);
-  dup2(stdio.out, STDOUT_FILENO);
-  dup2(stdio.err, STDERR_FILENO);
-  // The tester ignores SIGPIPE; the program must start with the defaults.
-  signal(SIGPIPE, SIG_DFL);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  if (chdir(dir.c_str()) == 0) {
-    execve(program.c_str(), argv, envp.data());
+}
+
+int shell_status(int status) {
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+// What a job-control shell does for one foreground job: the job gets a
+// process group of its own and the terminal; when it stops, the shell takes
+// the terminal back and says so; on the word, it gives the terminal to the
+// job again and continues it, as `fg` does. Its own status is the job's.
+[[noreturn]] void run_as_job(const Launch& launch, const JobControl& job) {
+  const int terminal = job.stdio.in;
+  // A shell out of the foreground still sets the foreground group.
+  signal(SIGTTOU, SIG_IGN);
+  const pid_t pid = fork();
+  if (pid < 0) {
+    _exit(127);
   }
-  _exit(127);
+  if (pid == 0) {
+    // Both sides set the group and the foreground, so neither order of
+    // running can let the program meet the terminal from the background.
+    setpgid(0, 0);
+    tcsetpgrp(terminal, getpid());
+    launch.exec(job.stdio);
+  }
+  setpgid(pid, pid);
+  tcsetpgrp(terminal, pid);
+  for (;;) {
+    int status = 0;
+    if (waitpid(pid, &status, WUNTRACED) < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      _exit(127);
+    }
+    if (!WIFSTOPPED(status)) {
+      _exit(shell_status(status));
+    }
+    tcsetpgrp(terminal, getpgrp());
+    const char stopped = job_stopped;
+    if (write(job.report, &stopped, 1) != 1) {
+      kill(-pid, SIGKILL);
+      continue;
+    }
+    char word = 0;
+    ssize_t got = 0;
+    do {
+      got = read(job.command, &word, 1);
+    } while (got < 0 && errno == EINTR);
+    if (got != 1) {
+      // The tester has gone: so does the job.
+      kill(-pid, SIGKILL);
+      continue;
+    }
+    tcsetpgrp(terminal, pid);
+    kill(-pid, SIGCONT);
+  }
+}
+
+}  // namespace
+
+pid_t spawn_noxel(const Workspace& workspace, const ChildStdio& stdio) {
+  const Launch launch(workspace);
+  const pid_t pid = checked_fork();
+  if (pid > 0) {
+    return pid;
+  }
+  new_session(stdio);
+  launch.exec(stdio);
+}
+
+pid_t spawn_noxel_as_job(const Workspace& workspace, const JobControl& job) {
+  const Launch launch(workspace);
+  const pid_t pid = checked_fork();
+  if (pid > 0) {
+    return pid;
+  }
+  for (const int fd : job.close_in_shell) {
+    if (fd >= 0) {
+      close(fd);
+    }
+  }
+  new_session(job.stdio);
+  run_as_job(launch, job);
 }
 
 std::optional<int> exit_status_now(pid_t pid) {
@@ -58,10 +158,7 @@ std::optional<int> exit_status_now(pid_t pid) {
   if (done != pid) {
     return std::nullopt;
   }
-  if (WIFSIGNALED(status)) {
-    return 128 + WTERMSIG(status);
-  }
-  return WEXITSTATUS(status);
+  return shell_status(status);
 }
 
 void kill_and_reap(pid_t pid) {

@@ -1,9 +1,11 @@
-// Starting the built noxel as a child in its own session, and reaping it.
+// Starting the built noxel as a child in its own session, alone or as the
+// job of a job-control shell, and reaping it.
 #pragma once
 
 #include <chrono>
 #include <optional>
 #include <sys/types.h>
+#include <vector>
 
 #include "workspace.h"
 
@@ -24,6 +26,24 @@ struct ChildStdio {
 // Runs noxel in the workspace's run directory with its environment. The
 // child's session is its own, so nothing reaches the tester's terminal.
 pid_t spawn_noxel(const Workspace& workspace, const ChildStdio& stdio);
+
+// A session leader alone has its process group orphaned, and the kernel
+// drops a stop from the terminal sent to such a group. As a shell's job, the
+// program can be stopped with Ctrl+Z and continued.
+struct JobControl {
+  ChildStdio stdio;
+  // The shell writes `job_stopped` here each time the job stops...
+  int report;
+  // ...and continues it in the foreground on each byte read from here.
+  int command;
+  // The tester's descriptors, which the shell must not keep open.
+  std::vector<int> close_in_shell;
+};
+inline constexpr char job_stopped = 'S';
+
+// Runs a shell in a session of its own that runs noxel as its foreground
+// job, as spawn_noxel does; the shell's status is the job's.
+pid_t spawn_noxel_as_job(const Workspace& workspace, const JobControl& job);
 
 // The status as a shell shows it (the exit code, or 128 + the signal), or
 // nothing while the child runs. Reaps the child once it has ended.
