@@ -13,6 +13,9 @@ namespace {
 
 WriteResult failure(int error) { return {false, std::strerror(error)}; }
 
+// A pipe or a device in the file's place would block or swallow the listing.
+WriteResult not_regular() { return {false, "Not a regular file"}; }
+
 // Writes all of `bytes`, going on after a short write or a signal.
 bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -51,19 +54,41 @@ void sync_directory_of(const std::string& path) {
 }  // namespace
 
 WriteResult replace_file(const char* path, std::string_view bytes) {
-  const std::string target(path);
+  // A link named `path` is followed, as writing the file in place would:
+  // the file it leads to is the one replaced.
+  std::string target(path);
+  struct stat link {};
+  if (::lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) {
+    char* resolved = realpath(path, nullptr);
+    if (resolved == nullptr) {
+      return failure(errno);
+    }
+    target = resolved;
+    std::free(resolved);
+  }
+
+  struct stat existing {};
+  const bool exists = ::stat(target.c_str(), &existing) == 0;
+  if (exists) {
+    if (S_ISDIR(existing.st_mode)) {
+      return failure(EISDIR);
+    }
+    if (!S_ISREG(existing.st_mode)) {
+      return not_regular();
+    }
+    // Renaming over the file needs only the directory's permission; the
+    // file's own is honoured all the same, as writing it in place would.
+    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+      return failure(errno);
+    }
+  }
+  const mode_t mode = exists ? static_cast<mode_t>(existing.st_mode & 07777) : new_file_mode();
+
   const std::size_t slash = target.rfind('/');
   std::string temporary = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   temporary += '.';
   temporary += slash == std::string::npos ? target : target.substr(slash + 1);
   temporary += ".XXXXXX";
-
-  struct stat existing {};
-  const bool exists = ::stat(path, &existing) == 0;
-  if (exists && S_ISDIR(existing.st_mode)) {
-    return failure(EISDIR);
-  }
-  const mode_t mode = exists ? static_cast<mode_t>(existing.st_mode & 07777) : new_file_mode();
 
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) {
@@ -76,7 +101,7 @@ WriteResult replace_file(const char* path, std::string_view bytes) {
   if (::close(fd) != 0 && error == 0) {
     error = errno;
   }
-  if (error == 0 && ::rename(temporary.c_str(), path) != 0) {
+  if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) {
     error = errno;
   }
   if (error != 0) {
@@ -88,18 +113,27 @@ WriteResult replace_file(const char* path, std::string_view bytes) {
 }
 
 WriteResult append_file(const char* path, std::string_view bytes) {
-  const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  // O_NONBLOCK: a pipe in the file's place must not hang the dialogue.
+  const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) {
     return failure(errno);
   }
   // Where the file ended before: a listing cut short is taken back off, so
   // the file never holds half a listing.
   struct stat before {};
-  const bool size_known = fstat(fd, &before) == 0;
+  if (fstat(fd, &before) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return failure(error);
+  }
+  if (!S_ISREG(before.st_mode)) {
+    ::close(fd);
+    return not_regular();
+  }
   int error = 0;
   if (!write_all(fd, bytes) || fsync(fd) != 0) {
     error = errno;
-    if (size_known && ftruncate(fd, before.st_size) == 0) {
+    if (ftruncate(fd, before.st_size) == 0) {
       fsync(fd);
     }
   }

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -144,6 +145,16 @@ TEST(ReplaceFile, OnFailureTheOldFileStaysAndNoTemporaryIsLeft) {
        ENOENT,
        {},
        "<missing>"},
+      {"a read-only file in a writable directory",
+       true,
+       [] {
+         write_file("data1.txt", "old\r\n");
+         ::chmod("data1.txt", 0444);
+       },
+       [] { return replace_file("data1.txt", "new"); },
+       EACCES,
+       {"data1.txt"},
+       "old\r\n"},
       {"a directory without write permission",
        true,
        [] {
@@ -167,6 +178,40 @@ TEST(ReplaceFile, OnFailureTheOldFileStaysAndNoTemporaryIsLeft) {
     EXPECT_EQ(result.reason, std::strerror(c.error));
     EXPECT_EQ(directory_names(), c.names);
     EXPECT_EQ(what_is("data1.txt"), c.data1);
+  }
+}
+
+TEST(ReplaceFile, ALinkInTheFilesPlaceLeadsToTheFileReplaced) {
+  TempDir dir;
+  write_file("kept.txt", "old\r\n");
+  fs::create_symlink("kept.txt", "data1.txt");
+  const WriteResult result = replace_file("data1.txt", "new\r\n");
+  EXPECT_TRUE(result.ok) << result.reason;
+  EXPECT_TRUE(fs::is_symlink("data1.txt"));
+  EXPECT_EQ(file_bytes("kept.txt"), "new\r\n");
+  EXPECT_EQ(directory_names(), (std::set<std::string>{"data1.txt", "kept.txt"}));
+}
+
+// A pipe named like a record file would hang the dialogue or take the
+// listing away unseen; it is refused at once and left as it is.
+TEST(RecordFiles, APipeInTheFilesPlaceIsRefusedAtOnce) {
+  for (const bool with_reader : {false, true}) {
+    SCOPED_TRACE(with_reader ? "someone reads the pipe" : "nobody reads the pipe");
+    TempDir dir;
+    ASSERT_EQ(::mkfifo("data1.txt", 0644), 0);
+    const int reader = with_reader ? ::open("data1.txt", O_RDONLY | O_NONBLOCK) : -1;
+    const WriteResult replaced = replace_file("data1.txt", "new\r\n");
+    const WriteResult appended = append_file("data1.txt", "new\r\n");
+    EXPECT_FALSE(replaced.ok);
+    EXPECT_EQ(replaced.reason, "Not a regular file");
+    EXPECT_FALSE(appended.ok);
+    EXPECT_EQ(appended.reason, with_reader ? "Not a regular file" : std::strerror(ENXIO));
+    EXPECT_EQ(fs::status("data1.txt").type(), fs::file_type::fifo);
+    if (reader >= 0) {
+      char byte = 0;
+      EXPECT_LE(::read(reader, &byte, 1), 0) << "the pipe was written to";
+      ::close(reader);
+    }
   }
 }
 
