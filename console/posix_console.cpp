@@ -17,6 +17,21 @@ constexpr int escape_timeout_ms = 75;
 
 constexpr std::size_t read_chunk = 4096;
 
+// A descriptor inherited in non-blocking mode has nothing for now, which is
+// not the end: wait until it has.
+bool wait_ready(int fd, short events) {
+  if (errno != EAGAIN && errno != EWOULDBLOCK) {
+    return false;
+  }
+  pollfd ready{fd, events, 0};
+  while (poll(&ready, 1, -1) < 0) {
+    if (errno != EINTR) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Reads what is there; 0 at the end of input (a hang-up's EIO included).
 ssize_t read_some(int fd, char* buffer, std::size_t size) {
   for (;;) {
@@ -24,7 +39,7 @@ ssize_t read_some(int fd, char* buffer, std::size_t size) {
     if (got >= 0) {
       return got;
     }
-    if (errno != EINTR) {
+    if (errno != EINTR && !wait_ready(fd, POLLIN)) {
       return 0;
     }
   }
@@ -47,7 +62,7 @@ void PosixConsole::write_out(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t put = ::write(out_fd_, bytes.data(), bytes.size());
     if (put < 0) {
-      if (errno == EINTR) {
+      if (errno == EINTR || wait_ready(out_fd_, POLLOUT)) {
         continue;
       }
       return;  // a closed or vanished screen: nothing more can be shown

@@ -11,6 +11,15 @@
 namespace noxel::terminal_test {
 namespace {
 
+// Nothing to read yet on a non-blocking input is no end of input.
+TEST(Piped, ANonBlockingInputIsWaitedOn) {
+  Workspace workspace("1995-03-05 14:07:00");
+  const PipedRun run = run_piped(workspace, "\n2\n", true);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.errors, "");
+  EXPECT_TRUE(run.output.ends_with("\fThank you.")) << run.output;
+}
+
 TEST(Piped, WholeSessionEndingWithExitWritesTheRoster) {
   // Five past midnight is 12:5 on the dial.
   Workspace workspace("1995-03-05 00:05:00");

@@ -36,9 +36,12 @@ void close_fd(int& fd) {
 
 }  // namespace
 
-PipedRun run_piped(const Workspace& workspace, std::string_view input) {
+PipedRun run_piped(const Workspace& workspace, std::string_view input, bool non_blocking_input) {
   signal(SIGPIPE, SIG_IGN);
   Pipe in = make_pipe();
+  if (non_blocking_input) {
+    fcntl(in.read, F_SETFL, fcntl(in.read, F_GETFL) | O_NONBLOCK);
+  }
   Pipe out = make_pipe();
   Pipe err = make_pipe();
   const pid_t pid = spawn_noxel(workspace, {in.read, out.write, err.write, false});
@@ -60,7 +63,9 @@ PipedRun run_piped(const Workspace& workspace, std::string_view input) {
     if (poll(fds, 3, static_cast<int>(left.count()) + 1) < 0) {
       continue;
     }
-    if ((fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+    const bool held_back =
+        non_blocking_input && run.output.find("Press any key to continue") == std::string::npos;
+    if (!held_back && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
       const ssize_t put = write(in.write, input.data(), input.size());
       if (put > 0) {
         input.remove_prefix(static_cast<std::size_t>(put));

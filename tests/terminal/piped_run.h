@@ -18,7 +18,11 @@ struct PipedRun {
   std::string errors;
 };
 
-// Gives the program `input`, then ends its input stream.
-PipedRun run_piped(const Workspace& workspace, std::string_view input);
+// Gives the program `input`, then ends its input stream. With
+// `non_blocking_input` the program's standard input is in non-blocking mode,
+// as a careless parent may leave it, and the input is held back until the
+// program has shown its first screen and is waiting for a key.
+PipedRun run_piped(const Workspace& workspace, std::string_view input,
+                   bool non_blocking_input = false);
 
 }  // namespace noxel::terminal_test
