@@ -1,6 +1,7 @@
 #include "records/record_file.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -12,6 +13,26 @@ namespace noxel {
 namespace {
 
 WriteResult failure(int error) { return {false, std::strerror(error)}; }
+
+// Holds back Ctrl+C, SIGTERM, SIGHUP and Ctrl+Z while a listing is being
+// written, so a way out never leaves a temporary file or half a listing.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) {
+      sigaddset(&held, sig);
+    }
+    sigprocmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_{};
+};
 
 // A pipe or a device in the file's place would block or swallow the listing.
 WriteResult not_regular() { return {false, "Not a regular file"}; }
@@ -90,6 +111,7 @@ WriteResult replace_file(const char* path, std::string_view bytes) {
   temporary += slash == std::string::npos ? target : target.substr(slash + 1);
   temporary += ".XXXXXX";
 
+  const SignalsHeld held;
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) {
     return failure(errno);
@@ -130,6 +152,7 @@ WriteResult append_file(const char* path, std::string_view bytes) {
     ::close(fd);
     return not_regular();
   }
+  const SignalsHeld held;
   int error = 0;
   if (!write_all(fd, bytes) || fsync(fd) != 0) {
     error = errno;

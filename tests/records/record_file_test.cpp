@@ -181,6 +181,43 @@ TEST(ReplaceFile, OnFailureTheOldFileStaysAndNoTemporaryIsLeft) {
   }
 }
 
+// Set by a SIGXFSZ handler, which runs inside the write that passes the size
+// limit: whether Ctrl+C was held back there.
+volatile sig_atomic_t interrupt_held_in_write = -1;
+
+void note_interrupt_held(int) {
+  sigset_t now;
+  sigprocmask(SIG_BLOCK, nullptr, &now);
+  interrupt_held_in_write = sigismember(&now, SIGINT);
+}
+
+// A way out in the middle of a listing would leave a temporary file or half
+// a listing: the signals wait until the file is whole again.
+TEST(RecordFiles, CtrlCWaitsWhileAListingIsWritten) {
+  const std::function<WriteResult(const std::string&)> writes[] = {
+      [](const std::string& big) { return replace_file("data1.txt", big); },
+      [](const std::string& big) { return append_file("data1.txt", big); },
+  };
+  for (const auto& write : writes) {
+    TempDir dir;
+    interrupt_held_in_write = -1;
+    rlimit previous{};
+    ::getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit limited = previous;
+    limited.rlim_cur = 100;
+    const auto previous_handler = std::signal(SIGXFSZ, note_interrupt_held);
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+    const WriteResult result = write(std::string(4096, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previous_handler);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(interrupt_held_in_write, 1);
+    sigset_t after;
+    sigprocmask(SIG_BLOCK, nullptr, &after);
+    EXPECT_EQ(sigismember(&after, SIGINT), 0) << "Ctrl+C stays held after the write";
+  }
+}
+
 TEST(ReplaceFile, ALinkInTheFilesPlaceLeadsToTheFileReplaced) {
   TempDir dir;
   write_file("kept.txt", "old\r\n");
