@@ -173,7 +173,7 @@ std::optional<float> read_amount(Console& console) {
 
   // strtof rounds correctly to nearest; too large gives infinity, too small
   // the nearest float or zero. (std::from_chars would drag libm into the
-  // link, a tenth of the start-up time.)
+  // link, about a seventh of the start-up time.)
   const std::string copy(text.substr(start, end - start));
   char* parsed = nullptr;
   const float value = std::strtof(copy.c_str(), &parsed);

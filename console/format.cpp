@@ -7,7 +7,7 @@ namespace noxel {
 std::string format_tenths(float value) {
   // The float widens to double exactly; glibc's printf rounds that exact
   // value to the nearest tenth, ties to even. (std::to_chars would do the
-  // same but drags libm into the link, a tenth of the start-up time.)
+  // same but drags libm into the link, about a seventh of the start-up time.)
   char digits[64];
   const int length = std::snprintf(digits, sizeof digits, "%.1f", static_cast<double>(value));
   if (length < 0 || static_cast<std::size_t>(length) >= sizeof digits) {

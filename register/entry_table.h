@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/console.h"
 #include "console/console_port.h"
 
 namespace noxel {
@@ -18,7 +19,7 @@ struct ClockReading {
 };
 
 // Up to 20 characters of UTF-8, four bytes at most each, and the end mark.
-inline constexpr std::size_t name_bytes = std::size_t{20} * 4;
+inline constexpr std::size_t name_bytes = name_chars * 4;
 
 struct Entry {
   std::array<char, name_bytes + 1> name{};
