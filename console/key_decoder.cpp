@@ -12,6 +12,16 @@ constexpr std::size_t max_sequence_length = 32;
 
 constexpr unsigned char esc = 0x1B;
 
+// A byte that is part of no character: an 8-bit control is a control key,
+// like the 7-bit ones; any other stray byte stands for itself.
+Key stray_byte_key(char raw) {
+  std::string text(1, raw);
+  if (utf8_is_c1_control(text, 0)) {
+    return {Key::Kind::control};
+  }
+  return {Key::Kind::character, std::move(text)};
+}
+
 }  // namespace
 
 void KeyDecoder::end_sequence(std::vector<Key>& keys) {
@@ -48,7 +58,7 @@ void KeyDecoder::ground(unsigned char byte, std::vector<Key>& keys) {
   } else {
     const std::size_t expected = utf8_expected_length(byte);
     if (expected == 1) {
-      keys.push_back({Key::Kind::character, std::string(1, static_cast<char>(byte))});
+      keys.push_back(stray_byte_key(static_cast<char>(byte)));
     } else {
       utf8_.assign(1, static_cast<char>(byte));
       utf8_expected_ = expected;
@@ -99,7 +109,7 @@ void KeyDecoder::feed(char raw, std::vector<Key>& keys) {
     case State::utf8:
       if ((byte & 0xC0) != 0x80) {
         for (const char b : utf8_) {  // an unfinished sequence: bytes of their own
-          keys.push_back({Key::Kind::character, std::string(1, b)});
+          keys.push_back(stray_byte_key(b));
         }
         state_ = State::ground;
         ground(byte, keys);
@@ -114,7 +124,7 @@ void KeyDecoder::feed(char raw, std::vector<Key>& keys) {
           keys.push_back({Key::Kind::character, utf8_});
         } else {
           for (const char b : utf8_) {
-            keys.push_back({Key::Kind::character, std::string(1, b)});
+            keys.push_back(stray_byte_key(b));
           }
         }
       }

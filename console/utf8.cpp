@@ -37,8 +37,15 @@ std::size_t utf8_char_length(std::string_view text, std::size_t pos) {
 }
 
 bool utf8_is_c1_control(std::string_view text, std::size_t pos) {
-  return utf8_char_length(text, pos) == 2 && static_cast<unsigned char>(text[pos]) == 0xC2 &&
-         static_cast<unsigned char>(text[pos + 1]) < 0xA0;
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  switch (utf8_char_length(text, pos)) {
+    case 1:
+      return lead >= 0x80 && lead <= 0x9F;
+    case 2:
+      return lead == 0xC2 && static_cast<unsigned char>(text[pos + 1]) <= 0x9F;
+    default:
+      return false;
+  }
 }
 
 std::size_t utf8_count(std::string_view text) {

@@ -14,8 +14,10 @@ std::size_t utf8_char_length(std::string_view text, std::size_t pos);
 // (1 for ASCII and for bytes that cannot lead a sequence).
 std::size_t utf8_expected_length(unsigned char lead);
 
-// True when the character at `pos` is one of the C1 controls U+0080 to
-// U+009F, which are no more typed text than the ASCII controls.
+// True when the character at `pos` is a C1 control: one of U+0080 to U+009F,
+// or a byte 0x80 to 0x9F that is part of no character (an 8-bit control to a
+// terminal that honours them, 0x9B being CSI). Neither is typed text, any
+// more than the ASCII controls are.
 bool utf8_is_c1_control(std::string_view text, std::size_t pos);
 
 // Number of characters (columns) in `text`.
