@@ -7,31 +7,51 @@ namespace noxel {
 
 namespace {
 
-// Enough bytes for the longest kept line in any UTF-8.
-constexpr std::size_t max_line_bytes = max_line_chars * 4;
+bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-// Control bytes other than the tab never reach a line; a CR before the LF
-// is one of them.
-bool is_dropped_byte(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return (byte < 0x20 && byte != '\t') || byte == 0x7F;
+// Control characters other than the tab never reach a line; a CR before the
+// LF is one of them.
+bool is_dropped(std::string_view character) {
+  const auto byte = static_cast<unsigned char>(character[0]);
+  if (character.size() == 1 && ((byte < 0x20 && byte != '\t') || byte == 0x7F)) {
+    return true;
+  }
+  return utf8_is_c1_control(character, 0);
 }
 
 }  // namespace
 
-void StreamLines::end_line() {
-  std::string line;
-  std::size_t chars = 0;
-  for (std::size_t pos = 0; pos < current_.size() && chars < max_line_chars;) {
-    const std::size_t length = utf8_char_length(current_, pos);
-    if (!utf8_is_c1_control(current_, pos)) {
-      line.append(current_, pos, length);
-      ++chars;
+void StreamLines::keep(std::string_view character) {
+  if (!is_dropped(character) && chars_ < max_line_chars) {
+    current_ += character;
+    ++chars_;
+  }
+}
+
+// Takes the characters of `partial_` that are settled. A sequence still
+// missing bytes waits for them, unless the line has ended; one broken off
+// gives up its lead byte as a character of its own and is read again after it.
+void StreamLines::settle(bool line_ended) {
+  std::size_t pos = 0;
+  while (pos < partial_.size()) {
+    const std::string_view rest = std::string_view(partial_).substr(pos);
+    const std::size_t expected = utf8_expected_length(static_cast<unsigned char>(rest[0]));
+    if (!line_ended && rest.size() < expected &&
+        (rest.size() == 1 || is_continuation(rest.back()))) {
+      break;
     }
+    const std::size_t length = utf8_char_length(rest, 0);
+    keep(rest.substr(0, length));
     pos += length;
   }
-  lines_.push_back(std::move(line));
+  partial_.erase(0, pos);
+}
+
+void StreamLines::end_line() {
+  settle(true);
+  lines_.push_back(std::move(current_));
   current_.clear();
+  chars_ = 0;
   has_current_ = false;
 }
 
@@ -42,9 +62,8 @@ void StreamLines::feed(std::string_view bytes) {
       continue;
     }
     has_current_ = true;
-    if (!is_dropped_byte(c) && current_.size() < max_line_bytes) {
-      current_ += c;
-    }
+    partial_ += c;
+    settle(false);
   }
 }
 

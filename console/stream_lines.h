@@ -1,7 +1,9 @@
 // Splits a byte stream (a pipe or a file) into input lines: a line ends at
 // LF, a CR before it is dropped, and a last line without LF still counts.
-// Control bytes are dropped and a line is cut after its 1,024th character,
-// so no input can reach a name as a control byte or exhaust memory.
+// Control characters (C0, DEL and C1, raw or in UTF-8) are dropped as they
+// come, and a line is cut after its 1,024th character that is kept, so no
+// input reaches a name as a control byte, pushes text out of its line with
+// controls, or exhausts memory.
 #pragma once
 
 #include <cstddef>
@@ -19,9 +21,13 @@ class StreamLines {
   bool next_line(std::string& line);
 
  private:
+  void keep(std::string_view character);
+  void settle(bool line_ended);
   void end_line();
 
-  std::string current_;
+  std::string partial_;    // bytes of a character still to be settled
+  std::string current_;    // the kept characters of the line so far
+  std::size_t chars_ = 0;  // characters in `current_`
   bool has_current_ = false;
   std::deque<std::string> lines_;
 };

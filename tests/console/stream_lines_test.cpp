@@ -62,15 +62,26 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    {"ab[Ac\tdef"}},
         StreamCase{"c1_controls_dropped",
-                   {"a\xC2\x85"
+                   {"a\xC2",
+                    "\x80"
                     "b\xC2\x9F"
                     "c\xC2\xA0\n"},
                    false,
                    {"abc\xC2\xA0"}},
-        StreamCase{"controls_take_no_room_from_the_text",
-                   {std::string(5000, '\x01') + std::string(1024, 'a') + "\n"},
+        StreamCase{"raw_c1_bytes_dropped_other_stray_bytes_kept",
+                   {"a\x80"
+                    "b\x9B"
+                    "c\x9F"
+                    "d\xA0\xFF\xE2\x82\n"},
                    false,
-                   {std::string(1024, 'a')}},
+                   {"abcd\xA0\xFF\xE2"}},
+        StreamCase{
+            "dropped_control_never_joins_a_character", {"\xE2\x82\x01\xAC\n"}, false, {"\xE2\xAC"}},
+        StreamCase{"controls_take_no_room_from_the_text",
+                   {repeat(3000, "\xC2\x80") + std::string(3000, '\x80') +
+                    std::string(3000, '\x01') + std::string(1021, 'a') + "Zed\nb\n"},
+                   false,
+                   {std::string(1021, 'a') + "Zed", "b"}},
         StreamCase{"cut_after_1024_characters",
                    {std::string(1030, 'a') + "\nb\n"},
                    false,
