@@ -105,14 +105,61 @@ bool take_index(Cursor& c, int k) {
   return n && *n == k && c.take("]\t");
 }
 
+// Length of the well-formed UTF-8 character that `text` starts with, or 0
+// when its first byte is part of none. Kept apart from the program's own
+// reading of UTF-8, so that a fault there cannot hide from this check.
+std::size_t character_length(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  std::size_t length = 0;
+  unsigned char lowest = 0x80;
+  unsigned char highest = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    lowest = lead == 0xE0 ? 0xA0 : lowest;    // overlong
+    highest = lead == 0xED ? 0x9F : highest;  // surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    lowest = lead == 0xF0 ? 0x90 : lowest;    // overlong
+    highest = lead == 0xF4 ? 0x8F : highest;  // past U+10FFFF
+  } else {
+    return 0;
+  }
+  if (text.size() < length) {
+    return 0;
+  }
+  const auto second = static_cast<unsigned char>(text[1]);
+  if (second < lowest || second > highest) {
+    return 0;
+  }
+  for (std::size_t k = 2; k < length; ++k) {
+    if ((static_cast<unsigned char>(text[k]) & 0xC0) != 0x80) {
+      return 0;
+    }
+  }
+  return length;
+}
+
+// A stored name has no blank and no control: no C0, DEL or C1 control,
+// neither as a character (U+0080 to U+009F) nor as a byte 0x80 to 0x9F that
+// is part of no character. Other stray bytes may stand in a name.
 bool is_name(std::string_view name) {
   if (name.empty() || name.size() > 20 * 4) {
     return false;
   }
-  for (const char ch : name) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (byte <= 0x20 || byte == 0x7F) {
+  for (std::size_t pos = 0; pos < name.size();) {
+    const std::size_t length = character_length(name.substr(pos));
+    if (length == 0) {
+      const auto byte = static_cast<unsigned char>(name[pos]);
+      if (byte <= 0x20 || byte == 0x7F || (byte >= 0x80 && byte <= 0x9F)) {
+        return false;
+      }
+      ++pos;
+    } else if (name[pos] == '\xC2' && static_cast<unsigned char>(name[pos + 1]) <= 0x9F) {
       return false;
+    } else {
+      pos += length;
     }
   }
   return true;

@@ -41,7 +41,8 @@ int main() {
   noxel::set_name(table[1], "Alfa");
   table[1].in_hour = 2;
   table[1].in_minute = 10;
-  noxel::set_name(table[2], "Bravo");
+  // Continuation bytes 0x80 to 0x9F inside characters, and a stray byte.
+  noxel::set_name(table[2], "Br\xC4\x80vo\xF0\x9F\x98\x80\xFF");
   table[2].in_hour = 2;
   table[2].in_minute = 5;
   table[2].out_hour = 4;
@@ -88,6 +89,17 @@ int main() {
       {"a minute past 59", false, with(billing, "4:20\r\n \r", "4:60\r\n \r")},
       {"a blank in a name", true, with(full, "Alfa", "Al fa")},
       {"an empty name", true, with(full, "Alfa", "")},
+      {"a C1 control in a name", true,
+       with(full, "Alfa",
+            "Al\xC2\x9B"
+            "fa")},
+      {"a byte 0x80 to 0x9F of no character in a name", true,
+       with(full, "Alfa",
+            "Al\x9F"
+            "fa")},
+      {"the byte after an overlong lead in a name", true, with(full, "Alfa", "\xC0\x80")},
+      {"an unfinished character ending in 0x80 in a name", false,
+       with(billing, "Alfa", "Alfa\xE2\x80")},
       {"a full listing after a modification", true, modified + full},
       {"a month past 12", true, with(full, "5/3/", "5/13/")},
       {"34 asterisks in a billing listing", false, with(billing, "**\r", "*\r")},
