@@ -29,8 +29,9 @@ void StreamLines::keep(std::string_view character) {
 }
 
 // Takes the characters of `partial_` that are settled. A sequence still
-// missing bytes waits for them, unless the line has ended; one broken off
-// gives up its lead byte as a character of its own and is read again after it.
+// missing bytes waits for them, unless the line has ended. A broken one
+// keeps its lead byte as a character of its own, and the bytes after it are
+// read again, so a dropped control never joins bytes into a character.
 void StreamLines::settle(bool line_ended) {
   std::size_t pos = 0;
   while (pos < partial_.size()) {
