@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# The Debian package: builds a release, packs it with cpack -G DEB, unpacks
-# the .deb into a temporary root and runs the installed noxel there through a
-# short scripted session on a set clock, checking its status and the roster
-# file byte for byte, and that the man page is in the package and formats
-# without a warning. Quiet unless something fails.
+# The Debian package: builds a release, packs it with cpack -G DEB and has
+# lintian judge it (any error or warning fails), unpacks the .deb into a
+# temporary root and checks what it holds: a stripped and hardened binary,
+# the compressed man page (the very noxel.1, formatting without a warning),
+# the changelog of the package's version and the copyright file. Then runs the
+# installed noxel there through a short scripted session on a set clock,
+# checking its status and the roster file byte for byte. Quiet unless
+# something fails.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -31,15 +34,43 @@ debs=("$tmp"/deb/noxel_*.deb)
 deb=${debs[0]}
 
 [ "$(dpkg-deb -f "$deb" Package)" = noxel ] || fail "the package is not named noxel"
-dpkg-deb -f "$deb" Depends | grep -q '^libc6' || fail "the package does not depend on libc6"
+version=$(dpkg-deb -f "$deb" Version)
+# dpkg-shlibdeps gives the C library with the least version the binary needs.
+dpkg-deb -f "$deb" Depends | grep -q '^libc6 (>= [0-9]' ||
+  fail "the package's dependencies were not worked out by dpkg-shlibdeps: $(dpkg-deb -f "$deb" Depends)"
+
+# lintian refuses to run as root unless told it may (CI runs as root).
+allow_root=()
+[ "$(id -u)" != 0 ] || allow_root=(--allow-root)
+if ! lintian "${allow_root[@]}" --fail-on error,warning "$deb" >"$tmp/lintian" 2>&1; then
+  cat "$tmp/lintian" >&2
+  fail "lintian found errors or warnings in the package"
+fi
+
 quietly dpkg-deb -x "$deb" "$tmp/root"
 noxel="$tmp/root/usr/bin/noxel"
-page="$tmp/root/usr/share/man/man1/noxel.1"
+doc="$tmp/root/usr/share/doc/noxel"
 [ -x "$noxel" ] || fail "no usr/bin/noxel in the package"
-[ -f "$page" ] || fail "no usr/share/man/man1/noxel.1 in the package"
+sections=$(readelf -SW "$noxel" | grep -oE ' \.(comment|debug[a-z_.]*)' || true)
+[ -z "$sections" ] || fail "the packaged binary keeps sections it should not:$sections"
+if ! hardening-check --nobindnow --nocfprotection "$noxel" >"$tmp/hardening" 2>&1; then
+  cat "$tmp/hardening" >&2
+  fail "the packaged binary is not hardened"
+fi
+
+[ -f "$tmp/root/usr/share/man/man1/noxel.1.gz" ] || fail "no usr/share/man/man1/noxel.1.gz in the package"
+page="$tmp/noxel.1"
+gzip -dc "$tmp/root/usr/share/man/man1/noxel.1.gz" >"$page" || fail "the packaged man page does not unzip"
 cmp -s "$page" "$root/noxel.1" || fail "the packaged man page is not noxel.1"
 warnings=$(groff -man -Tutf8 -ww "$page" 2>&1 >/dev/null) || fail "groff failed on the man page"
 [ -z "$warnings" ] || fail "the man page gives warnings: $warnings"
+
+[ -f "$doc/changelog.gz" ] || fail "no usr/share/doc/noxel/changelog.gz in the package"
+gzip -dc "$doc/changelog.gz" >"$tmp/changelog" || fail "the packaged changelog does not unzip"
+logged=$(dpkg-parsechangelog -l "$tmp/changelog" -S Version) || fail "the packaged changelog does not parse"
+[ "$logged" = "$version" ] || fail "the changelog's latest version is $logged, the package's $version"
+grep -qx 'License: Expat' "$doc/copyright" || fail "the copyright file names no Expat licence"
+[ ! -e "$doc/LICENSE" ] || fail "LICENSE is installed beside the copyright file"
 
 # Two entries at 14:07 on 5 March 1995, entry 2 renamed Delta, then Exit.
 faketime_lib=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -n 1 || true)
