@@ -2,16 +2,24 @@
 # Installs what the tests need beyond a fresh machine: libvterm for the
 # terminal emulator the terminal tests read the screen through, libfaketime to
 # set the clock of the real program, the tools of the quality checks and the
-# benchmark (GNU time among them), and groff and dpkg-dev for the package check.
+# benchmark (GNU time among them), and for the package check groff, dpkg-dev,
+# lintian and hardening-check (devscripts). lintian and devscripts come
+# without their recommended packages, which the check does not need.
 set -euo pipefail
 packages=(libvterm-dev libfaketime faketime hyperfine strace valgrind clang-14 clang-format clang-tidy libclang-rt-14-dev pkg-config libgtest-dev cmake g++ time groff-base dpkg-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
+bare_packages=(lintian devscripts)
+
+missing() {  # prints those of the named packages that are not installed
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+  done
+}
+mapfile -t missing_packages < <(missing "${packages[@]}")
+mapfile -t missing_bare < <(missing "${bare_packages[@]}")
+if [ $((${#missing_packages[@]} + ${#missing_bare[@]})) -gt 0 ]; then
+  echo "installing: ${missing_packages[*]} ${missing_bare[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  apt-get install -y -qq "${missing[@]}"
+  [ ${#missing_packages[@]} = 0 ] || apt-get install -y -qq "${missing_packages[@]}"
+  [ ${#missing_bare[@]} = 0 ] || apt-get install -y -qq --no-install-recommends "${missing_bare[@]}"
 fi
