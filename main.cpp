@@ -16,6 +16,8 @@ int main() {
     return noxel::run_dialogue(desk);
   } catch (const noxel::EndOfInput&) {
     noxel::flush(console);
+    // The message starts on a line of its own.
+    port.finish();
     constexpr char message[] = "noxel: end of input\n";
     const ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
     (void)ignored;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "console/escape_sequences.h"
@@ -16,6 +17,9 @@ namespace {
 constexpr int escape_timeout_ms = 75;
 
 constexpr std::size_t read_chunk = 4096;
+
+// Bytes one screenful can take at most: four per cell, a line end per row.
+std::size_t screenful_bytes(ScreenSize size) { return size.rows * (size.cols * 4 + 1); }
 
 // A descriptor inherited in non-blocking mode has nothing for now, which is
 // not the end: wait until it has.
@@ -45,20 +49,57 @@ ssize_t read_some(int fd, char* buffer, std::size_t size) {
   }
 }
 
+enum class Ready { input, continued, timed_out };
+
+// Waits for keys, for the notice of a continuation, or for the timeout
+// (-1: none) to pass.
+Ready wait_for_input(int in_fd, int continued, int timeout_ms) {
+  if (continued < 0 && timeout_ms < 0) {
+    return Ready::input;
+  }
+  pollfd ready[] = {{in_fd, POLLIN, 0}, {continued, POLLIN, 0}};
+  for (;;) {
+    const int count = poll(ready, continued < 0 ? 1 : 2, timeout_ms);
+    if (count < 0 && errno == EINTR) {
+      // A signal: the notice of a continuation may be there by now.
+      continue;
+    }
+    if (count == 0) {
+      return Ready::timed_out;
+    }
+    if (count > 0 && (ready[1].revents & POLLIN) != 0) {
+      return Ready::continued;
+    }
+    // Keys, the end of input, or an error the read will tell.
+    return Ready::input;
+  }
+}
+
+// Whether the cursor stands after text once `bytes` are written, from a
+// cursor that stood after text or not.
+bool leaves_line_open(std::string_view bytes, bool open_before) {
+  if (bytes.empty()) {
+    return open_before;
+  }
+  return bytes.back() != '\n' && !bytes.ends_with(escape::clear_screen);
+}
+
 bool ends_key_wait(const Key& key) { return key.kind != Key::Kind::sequence; }
 
 }  // namespace
 
 PosixConsole::PosixConsole(int in_fd, int out_fd)
-    : in_fd_(in_fd), out_fd_(out_fd), terminal_(guard_terminal(in_fd)),
-      out_terminal_(isatty(out_fd) != 0) {}
+    : in_fd_(in_fd), out_fd_(out_fd), terminal_(guard_terminal(in_fd, out_fd)),
+      out_terminal_(isatty(out_fd) != 0), redraws_(terminal_ && out_terminal_),
+      shown_limit_(screenful_bytes(ScreenSize{})) {}
 
 PosixConsole::~PosixConsole() {
-  write_staged();
+  finish();
   restore_terminal();
 }
 
 void PosixConsole::write_out(std::string_view bytes) {
+  note_line_open(leaves_line_open(bytes, line_is_open()));
   while (!bytes.empty()) {
     const ssize_t put = ::write(out_fd_, bytes.data(), bytes.size());
     if (put < 0) {
@@ -75,41 +116,84 @@ void PosixConsole::write_staged() {
   if (!staged_.empty()) {
     write_out(staged_);
     staged_.clear();
+    text_staged_ = false;
   }
 }
 
 void PosixConsole::write(std::string_view bytes) {
+  remember(bytes);
   if (staged_.empty()) {
     write_out(bytes);
     return;
   }
   // One write for the clear and the screen after it.
   staged_ += bytes;
-  write_staged();
+  text_staged_ = true;
 }
 
 void PosixConsole::clear() {
+  if (text_staged_) {
+    write_staged();
+  }
   staged_ += (terminal_ || out_terminal_) ? escape::clear_screen : escape::form_feed;
+  shown_.clear();
 }
 
-bool PosixConsole::next_key(Key& key) {
+void PosixConsole::finish() {
+  if (leaves_line_open(staged_, line_is_open())) {
+    staged_ += '\n';
+  }
+  write_staged();
+}
+
+void PosixConsole::remember(std::string_view shown) {
+  if (!redraws_) {
+    return;
+  }
+  shown_ += shown;
+  if (shown_.size() > shown_limit_) {
+    const ScreenSize size = screen_size();
+    shown_.erase(0, shown_.size() - last_screen_rows(shown_, size).size());
+    shown_limit_ = screenful_bytes(size);
+  }
+}
+
+ScreenSize PosixConsole::screen_size() const {
+  winsize size{};
+  if (ioctl(out_fd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    return {};
+  }
+  return {size.ws_row, size.ws_col};
+}
+
+void PosixConsole::redraw(std::string_view typed) {
+  std::string shown = shown_;
+  shown += typed;
+  std::string screen = escape::clear_screen;
+  screen += last_screen_rows(shown, screen_size());
+  write_out(screen);
+}
+
+bool PosixConsole::next_key(Key& key, std::string_view typed) {
   std::vector<Key> decoded;
   while (keys_.empty()) {
     if (input_ended_) {
       return false;
     }
-    if (decoder_.awaiting_escape()) {
-      pollfd waiting{in_fd_, POLLIN, 0};
-      int ready = 0;
-      do {
-        ready = poll(&waiting, 1, escape_timeout_ms);
-      } while (ready < 0 && errno == EINTR);
-      if (ready == 0) {
-        decoder_.settle_escape(decoded);
-        keys_.insert(keys_.end(), decoded.begin(), decoded.end());
-        decoded.clear();
-        continue;
+    const Ready ready =
+        wait_for_input(in_fd_, continued_fd(), decoder_.awaiting_escape() ? escape_timeout_ms : -1);
+    if (ready == Ready::continued) {
+      // Back from a stop: the shell may have written over the screen.
+      if (resume_after_stop() && redraws_) {
+        redraw(typed);
       }
+      continue;
+    }
+    if (ready == Ready::timed_out) {
+      decoder_.settle_escape(decoded);
+      keys_.insert(keys_.end(), decoded.begin(), decoded.end());
+      decoded.clear();
+      continue;
     }
     char buffer[read_chunk];
     const ssize_t got = read_some(in_fd_, buffer, sizeof buffer);
@@ -160,8 +244,9 @@ bool PosixConsole::collect_line(std::string& line) {
   LineEditor editor;
   Key key;
   std::string echo;
+  const bool open_at_start = line_is_open();
   for (;;) {
-    if (!next_key(key)) {
+    if (!next_key(key, editor.line)) {
       write_out(echo);
       return false;
     }
@@ -170,9 +255,15 @@ bool PosixConsole::collect_line(std::string& line) {
     if (done || keys_.empty()) {
       write_out(echo);
       echo.clear();
+      if (!done && editor.line.empty()) {
+        // All rubbed out: the cursor is back where the line began.
+        note_line_open(open_at_start);
+      }
     }
     if (done) {
       line = std::move(editor.line);
+      remember(line);
+      remember("\n");
       return true;
     }
   }
@@ -185,7 +276,7 @@ bool PosixConsole::wait_key() {
     return next_stream_line(ignored);
   }
   Key key;
-  while (next_key(key)) {
+  while (next_key(key, {})) {
     if (ends_key_wait(key)) {
       return true;
     }

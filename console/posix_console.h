@@ -1,5 +1,6 @@
 // The console bound to standard input and output. On a terminal it reads
-// keys in raw mode through the key decoder and the line editor; on a pipe or
+// keys in raw mode through the key decoder and the line editor, and keeps
+// what the screen shows so it can draw it again after a stop; on a pipe or
 // a file it reads whole lines, echoes each one it collects and takes one
 // line per key press.
 #pragma once
@@ -11,6 +12,7 @@
 
 #include "console/console_port.h"
 #include "console/key_decoder.h"
+#include "console/screen_rows.h"
 #include "console/stream_lines.h"
 
 namespace noxel {
@@ -18,29 +20,47 @@ namespace noxel {
 class PosixConsole final : public ConsolePort {
  public:
   PosixConsole(int in_fd, int out_fd);
+  // Finishes, then restores the terminal.
   ~PosixConsole() override;
   PosixConsole(const PosixConsole&) = delete;
   PosixConsole& operator=(const PosixConsole&) = delete;
 
+  // A screen's first text goes out with the clear before it, once the next
+  // read, key wait or clear needs it, or at the end.
   void write(std::string_view bytes) override;
   bool collect_line(std::string& line) override;
   bool wait_key() override;
   void clear() override;
 
+  // Writes what is still waiting and, when that leaves the cursor after
+  // text on its line, one line end, in one write: whatever comes after the
+  // program (a shell prompt, a message) starts on a line of its own.
+  void finish();
+
   bool on_terminal() const { return terminal_; }
 
  private:
-  bool next_key(Key& key);
+  bool next_key(Key& key, std::string_view typed);
   bool next_stream_line(std::string& line);
   void write_out(std::string_view bytes);
   void write_staged();
+  void remember(std::string_view shown);
+  ScreenSize screen_size() const;
+  void redraw(std::string_view typed);
 
   int in_fd_;
   int out_fd_;
   bool terminal_;
   bool out_terminal_;
+  // Keys and screen are both a terminal's: a stop is followed by a redraw.
+  bool redraws_;
   bool input_ended_ = false;
-  std::string staged_;  // a clear waiting to go out with the next text
+  std::string staged_;  // a clear, and the text that follows it
+  bool text_staged_ = false;
+  // What the screen shows since the last clear, the line being typed
+  // excepted; never more bytes than one screenful can take.
+  std::string shown_;
+  std::size_t shown_limit_;
   KeyDecoder decoder_;
   std::deque<Key> keys_;
   StreamLines stream_;

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <exception>
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,66 +14,105 @@ namespace {
 
 // Read by the signal handlers, so plain data only.
 int terminal_fd = -1;
+int screen_fd = -1;
+int continued_read = -1;
+int continued_write = -1;
 struct termios saved_mode;
 struct termios raw_mode;
 volatile sig_atomic_t raw_active = 0;
+// Raw mode is to come back after a stop, until the program restores for good.
+volatile sig_atomic_t raw_wanted = 0;
+volatile sig_atomic_t line_open = 0;
 
-constexpr int ways_out[] = {SIGINT, SIGTERM, SIGQUIT};
-constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+// What a signal whose default action would end the program does instead.
+enum class Way : unsigned char {
+  exit_status,  // ends with 128 + its number, as a shell shows a death by it
+  hang_up,      // ends with the end-of-input status and says why
+  die,          // dies of the signal itself, by its default action
+  ignore,
+};
 
-void write_stderr(const char* text, std::size_t length) {
+struct SignalRule {
+  int sig;
+  Way way;
+  // Only a terminal has anything to put back after these.
+  bool terminal_only;
+};
+
+constexpr SignalRule signal_rules[] = {
+    {SIGINT, Way::exit_status, false},
+    {SIGTERM, Way::exit_status, false},
+    {SIGQUIT, Way::exit_status, false},
+    {SIGHUP, Way::hang_up, false},
+    // A closed output is not worth dying of; its writes fail instead.
+    {SIGPIPE, Way::ignore, false},
+    // Crashes.
+    {SIGSEGV, Way::die, true},
+    {SIGBUS, Way::die, true},
+    {SIGFPE, Way::die, true},
+    {SIGILL, Way::die, true},
+    {SIGABRT, Way::die, true},
+    {SIGTRAP, Way::die, true},
+    {SIGSYS, Way::die, true},
+    // Signals nobody is meant to send a desk program, which end it all the same.
+    {SIGUSR1, Way::die, true},
+    {SIGUSR2, Way::die, true},
+    {SIGALRM, Way::die, true},
+    {SIGVTALRM, Way::die, true},
+    {SIGPROF, Way::die, true},
+    {SIGXCPU, Way::die, true},
+#ifdef SIGPWR
+    {SIGPWR, Way::die, true},
+#endif
+#ifdef SIGSTKFLT
+    {SIGSTKFLT, Way::die, true},
+#endif
+};
+
+void write_fd(int fd, const char* text, std::size_t length) {
   // Best effort from a handler: nothing can be done about a failure here.
-  const ssize_t ignored = ::write(STDERR_FILENO, text, length);
+  const ssize_t ignored = ::write(fd, text, length);
   (void)ignored;
 }
 
-void restore_from_handler() {
+// The steps every way out takes, in a handler as well as at the end.
+void leave_tidy() {
+  if (line_open != 0) {
+    write_fd(screen_fd, "\n", 1);
+    line_open = 0;
+  }
   if (raw_active != 0) {
     tcsetattr(terminal_fd, TCSADRAIN, &saved_mode);
     raw_active = 0;
   }
 }
 
-void on_way_out(int sig) {
-  restore_from_handler();
+void on_exit_status(int sig) {
+  leave_tidy();
   _exit(128 + sig);
 }
 
 void on_hang_up(int) {
-  restore_from_handler();
+  leave_tidy();
   constexpr char message[] = "noxel: the terminal hung up\n";
-  write_stderr(message, sizeof message - 1);
+  write_fd(STDERR_FILENO, message, sizeof message - 1);
   _exit(status_end_of_input);
 }
 
-void on_crash(int sig) {
-  // SA_RESETHAND made the default action current again: re-raise after restoring.
-  restore_from_handler();
-  raise(sig);
+void unblock(int sig) {
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
 }
 
-void on_stop(int) {
-  const int saved_errno = errno;
-  const bool was_raw = raw_active != 0;
-  restore_from_handler();
-  // Stop for real: the default action, with the signal let through at once.
-  signal(SIGTSTP, SIG_DFL);
-  sigset_t stop_only;
-  sigemptyset(&stop_only);
-  sigaddset(&stop_only, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &stop_only, nullptr);
-  raise(SIGTSTP);
-  // Here again after SIGCONT; the handler's return blocks SIGTSTP no longer.
-  struct sigaction action {};
-  action.sa_handler = on_stop;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGTSTP, &action, nullptr);
-  if (was_raw) {
-    tcsetattr(terminal_fd, TCSADRAIN, &raw_mode);
-    raw_active = 1;
-  }
-  errno = saved_errno;
+void on_die(int sig) {
+  leave_tidy();
+  // The default action again, let through at once: the program ends here
+  // with the status a death by this signal gives.
+  signal(sig, SIG_DFL);
+  unblock(sig);
+  raise(sig);
 }
 
 void install(int sig, void (*handler)(int), int flags) {
@@ -83,6 +123,46 @@ void install(int sig, void (*handler)(int), int flags) {
   sigaction(sig, &action, nullptr);
 }
 
+void install(const SignalRule& rule) {
+  switch (rule.way) {
+    case Way::exit_status:
+      install(rule.sig, on_exit_status, 0);
+      return;
+    case Way::hang_up:
+      install(rule.sig, on_hang_up, 0);
+      return;
+    case Way::die:
+      install(rule.sig, on_die, 0);
+      return;
+    case Way::ignore:
+      install(rule.sig, SIG_IGN, 0);
+      return;
+  }
+}
+
+void on_stop(int) {
+  const int saved_errno = errno;
+  if (raw_active != 0) {
+    tcsetattr(terminal_fd, TCSADRAIN, &saved_mode);
+    raw_active = 0;
+  }
+  // Stop for real: the default action, with the signal let through at once.
+  signal(SIGTSTP, SIG_DFL);
+  unblock(SIGTSTP);
+  raise(SIGTSTP);
+  // Here again once continued: on_continue has told the reader, which takes
+  // raw mode up again.
+  install(SIGTSTP, on_stop, SA_RESTART);
+  errno = saved_errno;
+}
+
+void on_continue(int) {
+  const int saved_errno = errno;
+  const char word = 'c';
+  write_fd(continued_write, &word, 1);
+  errno = saved_errno;
+}
+
 void on_terminate() {
   restore_terminal();
   std::abort();
@@ -90,22 +170,22 @@ void on_terminate() {
 
 }  // namespace
 
-bool guard_terminal(int fd) {
-  for (const int sig : ways_out) {
-    install(sig, on_way_out, 0);
+bool guard_terminal(int in_fd, int out_fd) {
+  screen_fd = out_fd;
+  const bool terminal = isatty(in_fd) != 0 && tcgetattr(in_fd, &saved_mode) == 0;
+  for (const SignalRule& rule : signal_rules) {
+    if (terminal || !rule.terminal_only) {
+      install(rule);
+    }
   }
-  for (const int sig : crash_signals) {
-    install(sig, on_crash, static_cast<int>(SA_RESETHAND));
-  }
-  install(SIGHUP, on_hang_up, 0);
-  // A closed output is not worth dying of; its writes fail instead.
-  install(SIGPIPE, SIG_IGN, 0);
   std::set_terminate(on_terminate);
-
-  if (isatty(fd) == 0 || tcgetattr(fd, &saved_mode) != 0) {
+  if (!terminal) {
     return false;
   }
-  terminal_fd = fd;
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) {
+    install(sig, on_die, 0);
+  }
+  terminal_fd = in_fd;
   raw_mode = saved_mode;
   // Keys come one by one and unechoed; ISIG stays so Ctrl+C and Ctrl+Z
   // still raise their signals, OPOST stays so "\n" starts a new line.
@@ -113,22 +193,60 @@ bool guard_terminal(int fd) {
   raw_mode.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
   raw_mode.c_cc[VMIN] = 1;
   raw_mode.c_cc[VTIME] = 0;
+  int continued[2];
+  if (pipe2(continued, O_CLOEXEC | O_NONBLOCK) == 0) {
+    continued_read = continued[0];
+    continued_write = continued[1];
+  }
   install(SIGTSTP, on_stop, SA_RESTART);
+  install(SIGCONT, on_continue, SA_RESTART);
   // TCSANOW: keys typed ahead stay in the input queue.
   // Marked first, so a signal that comes during the switch still restores.
   raw_active = 1;
-  if (tcsetattr(fd, TCSANOW, &raw_mode) != 0) {
+  raw_wanted = 1;
+  // Started in the background, the switch waits for the foreground.
+  int set = 0;
+  do {
+    set = tcsetattr(in_fd, TCSANOW, &raw_mode);
+  } while (set != 0 && errno == EINTR);
+  if (set != 0) {
     raw_active = 0;
+    raw_wanted = 0;
     return false;
   }
   return true;
 }
 
 void restore_terminal() {
+  raw_wanted = 0;
   if (raw_active != 0) {
     tcsetattr(terminal_fd, TCSADRAIN, &saved_mode);
     raw_active = 0;
   }
 }
+
+int continued_fd() { return raw_wanted != 0 ? continued_read : -1; }
+
+bool resume_after_stop() {
+  char notices[64];
+  while (::read(continued_read, notices, sizeof notices) > 0) {
+  }
+  if (raw_wanted == 0) {
+    return false;
+  }
+  // Continued in the background (bg), the terminal is the shell's: wait
+  // for the next stop and continuation.
+  const pid_t foreground = tcgetpgrp(terminal_fd);
+  if (foreground >= 0 && foreground != getpgrp()) {
+    return false;
+  }
+  raw_active = 1;
+  tcsetattr(terminal_fd, TCSANOW, &raw_mode);
+  return true;
+}
+
+void note_line_open(bool open) { line_open = open ? 1 : 0; }
+
+bool line_is_open() { return line_open != 0; }
 
 }  // namespace noxel

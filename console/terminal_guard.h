@@ -1,18 +1,35 @@
 // Raw mode for the dialogue's own line editor, and the promise that the
 // terminal is left exactly as it was found on every way out: normal exit,
-// end of input, Ctrl+C, SIGTERM, SIGHUP, a crash signal or std::terminate.
-// Ctrl+Z suspends with the terminal restored; on resumption raw mode returns.
+// end of input, Ctrl+C, Ctrl+\, SIGTERM, SIGHUP, a crash, std::terminate,
+// and every other signal that would end the program. A way out also ends
+// the line the cursor stands on, so what comes next starts on its own line.
+// Ctrl+Z stops with the terminal restored; once continued (after any stop),
+// the reader is told, and takes raw mode up again with resume_after_stop.
 #pragma once
 
 namespace noxel {
 
-// Installs the signal handlers (in every mode, so the exit statuses hold for
-// pipes too) and, when `fd` is a terminal, saves its state and enters raw
-// mode. Returns true when raw mode is on.
-bool guard_terminal(int fd);
+// Installs the signal handlers and, when `in_fd` is a terminal, saves its
+// state and enters raw mode. Returns true when raw mode is on. A way out
+// ends the open line on `out_fd`.
+bool guard_terminal(int in_fd, int out_fd);
 
 // Puts the terminal back as it was found; safe to call more than once.
 void restore_terminal();
+
+// Becomes readable when the program has been continued after a stop; -1
+// when raw mode is off.
+int continued_fd();
+
+// Takes the notice that the program was continued. True when the program
+// is the terminal's foreground job again and raw mode is back on: the
+// screen is then to be drawn again.
+bool resume_after_stop();
+
+// Whether the cursor stands after text on its line, as the last write left
+// it; a way out then writes one line end first.
+void note_line_open(bool open);
+bool line_is_open();
 
 // Exit statuses of the ways out that are not Exit.
 inline constexpr int status_end_of_input = 1;

@@ -17,7 +17,7 @@ TEST(Piped, ANonBlockingInputIsWaitedOn) {
   const PipedRun run = run_piped(workspace, "\n2\n", true);
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.errors, "");
-  EXPECT_TRUE(run.output.ends_with("\fThank you.")) << run.output;
+  EXPECT_TRUE(run.output.ends_with("\fThank you.\n")) << run.output;
 }
 
 TEST(Piped, WholeSessionEndingWithExitWritesTheRoster) {
@@ -33,7 +33,7 @@ TEST(Piped, WholeSessionEndingWithExitWritesTheRoster) {
                                  "7\n");               // Exit
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.errors, "");
-  EXPECT_TRUE(run.output.ends_with("\fThank you.")) << run.output;
+  EXPECT_TRUE(run.output.ends_with("\fThank you.\n")) << run.output;
   EXPECT_EQ(workspace.file("data1.txt"),
             "5/3/1995(12:5)\r\n"
             "*****************   \r\n"
@@ -52,6 +52,8 @@ TEST(Piped, WholeSessionEndingWithExitWritesTheRoster) {
 struct EarlyEnd {
   const char* label;
   const char* input;
+  // The transcript's last line, which the end leaves ended, and only once.
+  const char* last_line;
 };
 
 void PrintTo(const EarlyEnd& row, std::ostream* out) { *out << row.label; }
@@ -64,17 +66,18 @@ TEST_P(PipedEndsEarly, EndsWithStatus1AndSaysSo) {
   ASSERT_TRUE(run.status.has_value()) << "still running at the end of input";
   EXPECT_EQ(*run.status, 1);
   EXPECT_EQ(run.errors, "noxel: end of input\n");
+  EXPECT_TRUE(run.output.ends_with(std::string("\n") + GetParam().last_line + "\n")) << run.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Where, PipedEndsEarly,
-                         ::testing::Values(EarlyEnd{"NoInputAtAll", ""},
-                                           EarlyEnd{"AtTheStartMenu", "\n"},
-                                           EarlyEnd{"AtAName", "\n1\n2\nAlfa\n"},
-                                           EarlyEnd{"AtAnAmount", "\n1\n1\nAlfa\n6\n1\n"},
-                                           EarlyEnd{"AtAKeyWait", "\n1\n1\nAlfa\n2\n"}),
-                         [](const ::testing::TestParamInfo<EarlyEnd>& row) {
-                           return std::string(row.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Where, PipedEndsEarly,
+    ::testing::Values(EarlyEnd{"NoInputAtAll", "", "Press any key to continue....."},
+                      EarlyEnd{"AtTheStartMenu", "\n", "2. Exit"},
+                      EarlyEnd{"AtAName", "\n1\n2\nAlfa\n", "Name (One string only):"},
+                      EarlyEnd{"AtAnAmount", "\n1\n1\nAlfa\n6\n1\n", "Enter charge per hour: RM"},
+                      EarlyEnd{"AtAKeyWait", "\n1\n1\nAlfa\n2\n",
+                               "Press any key to continue........"}),
+    [](const ::testing::TestParamInfo<EarlyEnd>& row) { return std::string(row.param.label); });
 
 }  // namespace
 }  // namespace noxel::terminal_test

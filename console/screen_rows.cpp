@@ -1,0 +1,51 @@
+#include "console/screen_rows.h"
+
+#include "console/utf8.h"
+
+namespace noxel {
+
+namespace {
+
+// Rows a line of `chars` characters fills; an empty one still fills one.
+std::size_t rows_of(std::size_t chars, std::size_t cols) {
+  return chars == 0 ? 1 : (chars + cols - 1) / cols;
+}
+
+// Byte offset of character `n` in `line`.
+std::size_t offset_of_char(std::string_view line, std::size_t n) {
+  std::size_t pos = 0;
+  for (std::size_t i = 0; i < n && pos < line.size(); ++i) {
+    pos += utf8_char_length(line, pos);
+  }
+  return pos;
+}
+
+}  // namespace
+
+std::string_view last_screen_rows(std::string_view shown, ScreenSize size) {
+  if (size.rows == 0 || size.cols == 0) {
+    return shown.substr(shown.size());
+  }
+  std::size_t rows_left = size.rows;
+  // Lines from the last (where the cursor stands) up; each ends just
+  // before `end`, its line end excluded.
+  std::size_t end = shown.size();
+  for (;;) {
+    const std::size_t newline = end == 0 ? std::string_view::npos : shown.rfind('\n', end - 1);
+    const std::size_t start = newline == std::string_view::npos ? 0 : newline + 1;
+    const std::string_view line = shown.substr(start, end - start);
+    const std::size_t line_rows = rows_of(utf8_count(line), size.cols);
+    if (line_rows >= rows_left) {
+      // The top row of the screen falls in this line: keep its last rows.
+      const std::size_t dropped_rows = line_rows - rows_left;
+      return shown.substr(start + offset_of_char(line, dropped_rows * size.cols));
+    }
+    rows_left -= line_rows;
+    if (newline == std::string_view::npos) {
+      return shown;
+    }
+    end = newline;
+  }
+}
+
+}  // namespace noxel
