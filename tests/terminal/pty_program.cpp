@@ -42,7 +42,7 @@ std::string drain(int fd) {
 
 }  // namespace
 
-PtyProgram::PtyProgram(const Workspace& workspace, Start start) {
+PtyProgram::PtyProgram(const Workspace& workspace, Start start, std::string_view typed_ahead) {
   // Ignored so that a write to a program that has gone fails instead of
   // killing the tester.
   signal(SIGPIPE, SIG_IGN);
@@ -57,6 +57,7 @@ PtyProgram::PtyProgram(const Workspace& workspace, Start start) {
   check(slave_ >= 0, "open the terminal");
   check(tcgetattr(slave_, &mode_at_start_) == 0, "tcgetattr");
   check(fcntl(master_, F_SETFL, O_NONBLOCK) == 0, "fcntl");
+  type(typed_ahead);
 
   int error_pipe[2];
   check(pipe2(error_pipe, O_CLOEXEC) == 0, "pipe2");
@@ -152,10 +153,14 @@ std::optional<int> PtyProgram::wait_exit() {
   // Keep reading meanwhile: a program restoring the terminal mode waits
   // for its output to be taken.
   while (!status_ && clock::now() < deadline) {
-    status_ = exit_status_now(pid_);
+    status_ = exit_status_now(pid_, &killed_by_signal_);
     if (!status_) {
       pump(20);
     }
+  }
+  if (status_) {
+    // What it wrote last is in the terminal by now.
+    pump(0);
   }
   return status_;
 }
@@ -163,6 +168,15 @@ std::optional<int> PtyProgram::wait_exit() {
 bool PtyProgram::wait_stopped() {
   using clock = std::chrono::steady_clock;
   const auto deadline = clock::now() + patience;
+  if (report_read_ < 0) {
+    while (clock::now() < deadline) {
+      if (stopped_now(pid_)) {
+        return true;
+      }
+      pump(5);
+    }
+    return false;
+  }
   for (;;) {
     char word = 0;
     const ssize_t got = read(report_read_, &word, 1);
@@ -189,6 +203,10 @@ bool PtyProgram::wait_stopped() {
 }
 
 void PtyProgram::continue_in_foreground() {
+  if (command_write_ < 0) {
+    send_signal(SIGCONT);
+    return;
+  }
   const char word = 'c';
   check(write(command_write_, &word, 1) == 1, "write to the shell");
 }

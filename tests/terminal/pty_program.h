@@ -26,7 +26,10 @@ class PtyProgram {
     as_a_job,
   };
 
-  explicit PtyProgram(const Workspace& workspace, Start start = Start::alone);
+  // `typed_ahead` is typed before the program starts, so it waits in the
+  // terminal's input queue when the program sets its mode.
+  explicit PtyProgram(const Workspace& workspace, Start start = Start::alone,
+                      std::string_view typed_ahead = {});
   ~PtyProgram();
   PtyProgram(const PtyProgram&) = delete;
   PtyProgram& operator=(const PtyProgram&) = delete;
@@ -42,14 +45,22 @@ class PtyProgram {
   bool wait_for_screen(const std::vector<std::string>& top);
 
   // The status as a shell shows it, once the program has ended; nothing if
-  // it is still running when `patience` runs out.
+  // it is still running when `patience` runs out. All it wrote is then on
+  // the screen.
   std::optional<int> wait_exit();
+  // Once it has ended: whether a signal killed it (rather than its exit).
+  bool killed_by_signal() const { return killed_by_signal_; }
 
-  // Started as a job: true once the shell has seen the job stop, false if
-  // it has not within `patience`.
+  // True once the program has stopped (as a job: once the shell has seen
+  // it stop), false if it has not within `patience`.
   bool wait_stopped();
-  // Started as a job: gives the job the terminal and continues it, as `fg`.
+  // Continues the stopped program: as a job, the shell gives it the
+  // terminal and continues it, as `fg`; alone, it is sent SIGCONT.
   void continue_in_foreground();
+
+  // Text someone else writes on the terminal meanwhile, as a shell's job
+  // messages: it reaches the screen, not the program.
+  void shown_by_others(std::string_view bytes) { screen_.feed(bytes); }
 
   const Screen& screen() const { return screen_; }
   // The terminal mode as the program leaves it, read at the terminal's end.
@@ -77,6 +88,7 @@ class PtyProgram {
   int command_write_ = -1;
   pid_t pid_ = -1;
   std::optional<int> status_;
+  bool killed_by_signal_ = false;
   termios mode_at_start_{};
   Screen screen_;
 };

@@ -113,6 +113,8 @@ TEST(Session, SearchModifyAndCalculateWithTheClockMoving) {
   ASSERT_SHOWN(program.wait_for_screen({"Thank you."}));
   EXPECT_EQ(program.wait_exit(), 0) << program.error_output();
   EXPECT_EQ(describe(program.mode()), describe(program.mode_at_start()));
+  // The shell's prompt comes on the line under it.
+  EXPECT_EQ(program.screen().cursor(), (Cursor{1, 0})) << program.screen().dump();
 }
 
 }  // namespace

@@ -149,7 +149,7 @@ pid_t spawn_noxel_as_job(const Workspace& workspace, const JobControl& job) {
   run_as_job(launch, job);
 }
 
-std::optional<int> exit_status_now(pid_t pid) {
+std::optional<int> exit_status_now(pid_t pid, bool* killed_by_signal) {
   int status = 0;
   pid_t done = 0;
   do {
@@ -158,7 +158,20 @@ std::optional<int> exit_status_now(pid_t pid) {
   if (done != pid) {
     return std::nullopt;
   }
+  if (killed_by_signal != nullptr) {
+    *killed_by_signal = WIFSIGNALED(status);
+  }
   return shell_status(status);
+}
+
+bool stopped_now(pid_t pid) {
+  // Asks for stops alone, so an ended child is left to be reaped with its status.
+  siginfo_t info{};
+  int done = 0;
+  do {
+    done = waitid(P_PID, static_cast<id_t>(pid), &info, WSTOPPED | WNOHANG);
+  } while (done < 0 && errno == EINTR);
+  return done == 0 && info.si_pid == pid;
 }
 
 void kill_and_reap(pid_t pid) {

@@ -46,8 +46,12 @@ inline constexpr char job_stopped = 'S';
 pid_t spawn_noxel_as_job(const Workspace& workspace, const JobControl& job);
 
 // The status as a shell shows it (the exit code, or 128 + the signal), or
-// nothing while the child runs. Reaps the child once it has ended.
-std::optional<int> exit_status_now(pid_t pid);
+// nothing while the child runs. Reaps the child once it has ended, and then
+// tells in `killed_by_signal` (when given) which of the two it was.
+std::optional<int> exit_status_now(pid_t pid, bool* killed_by_signal = nullptr);
+
+// True when the child has stopped since it was last looked at.
+bool stopped_now(pid_t pid);
 
 // Ends a child not reaped yet (a zombie included) and reaps it.
 void kill_and_reap(pid_t pid);

@@ -1,8 +1,12 @@
-// Ctrl+Z at a prompt on a terminal: the program stops with the terminal
-// mode it found, and once continued in the foreground it is back in its own
-// mode and the dialogue goes on where it stood.
+// A stop at a prompt on a terminal, and the continuation: the program stops
+// (after Ctrl+Z with the terminal mode it found), and once continued it is
+// back in its own mode and, with no key pressed, shows its screen again over
+// whatever the shell wrote meanwhile; the dialogue goes on where it stood.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
+#include <ostream>
 #include <string>
 
 #include "pty_program.h"
@@ -14,9 +18,22 @@ namespace {
 
 #define ASSERT_SHOWN(condition) ASSERT_TRUE(condition) << program.screen().dump()
 
-TEST(Suspend, CtrlZStopsWithTheModeRestoredAndFgGoesOnWithTheHalfTypedName) {
+struct StopCase {
+  const char* label;
+  PtyProgram::Start start;
+  std::function<void(PtyProgram&)> stop;
+  // A stop the program sees (Ctrl+Z) puts the mode back first; SIGSTOP
+  // cannot be seen.
+  bool mode_restored_while_stopped;
+};
+
+void PrintTo(const StopCase& row, std::ostream* out) { *out << row.label; }
+
+class StoppedInAName : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(StoppedInAName, ContinuesWithTheScreenShownAgainAndTheNameWhole) {
   Workspace workspace("1995-03-05 14:07:00");
-  PtyProgram program(workspace, PtyProgram::Start::as_a_job);
+  PtyProgram program(workspace, GetParam().start);
   ASSERT_SHOWN(program.wait_for_text(welcome_last_line));
   program.type("x");
   ASSERT_SHOWN(program.wait_for_screen(start_menu));
@@ -26,18 +43,28 @@ TEST(Suspend, CtrlZStopsWithTheModeRestoredAndFgGoesOnWithTheHalfTypedName) {
   const std::string prompt = "Name (One string only):";
   ASSERT_SHOWN(program.wait_for_row(2, prompt));
   program.type("Al");
-  ASSERT_SHOWN(program.wait_for_row(2, prompt + "Al"));
+  const std::vector<std::string> typed_so_far = {
+      "Enter number of entry ('0' to cancel):1",
+      "",
+      prompt + "Al",
+  };
+  ASSERT_SHOWN(program.wait_for_screen(typed_so_far));
   const termios own_mode = program.mode();
   // Otherwise "restored" would prove nothing.
   ASSERT_NE(describe(own_mode), describe(program.mode_at_start()));
 
-  program.type("\x1a");
+  GetParam().stop(program);
   ASSERT_TRUE(program.wait_stopped()) << program.screen().dump();
-  EXPECT_EQ(describe(program.mode()), describe(program.mode_at_start()));
+  if (GetParam().mode_restored_while_stopped) {
+    EXPECT_EQ(describe(program.mode()), describe(program.mode_at_start()));
+  }
+  program.shown_by_others("\r\n[1]+  Stopped                 noxel\r\n$ jobs\r\n$ fg\r\nnoxel\r\n");
 
   program.continue_in_foreground();
   ASSERT_TRUE(program.wait_for_mode(own_mode))
       << describe(program.mode()) << " instead of " << describe(own_mode);
+  ASSERT_SHOWN(program.wait_for_screen(typed_so_far));
+  EXPECT_EQ(program.screen().cursor(), (Cursor{2, 25})) << program.screen().dump();
   program.type("fa");
   ASSERT_SHOWN(program.wait_for_row(2, prompt + "Alfa"));
   program.type("\r");
@@ -50,6 +77,14 @@ TEST(Suspend, CtrlZStopsWithTheModeRestoredAndFgGoesOnWithTheHalfTypedName) {
   EXPECT_EQ(program.wait_exit(), 0) << program.error_output();
   EXPECT_EQ(describe(program.mode()), describe(program.mode_at_start()));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, StoppedInAName,
+    ::testing::Values(StopCase{"CtrlZThenFg", PtyProgram::Start::as_a_job,
+                               [](PtyProgram& p) { p.type("\x1a"); }, true},
+                      StopCase{"StopSignalThenContinue", PtyProgram::Start::alone,
+                               [](PtyProgram& p) { p.send_signal(SIGSTOP); }, false}),
+    [](const ::testing::TestParamInfo<StopCase>& row) { return std::string(row.param.label); });
 
 }  // namespace
 }  // namespace noxel::terminal_test

@@ -1,5 +1,6 @@
 // Every way the program can be stopped at a prompt on a terminal: the
-// status it ends with, and the terminal mode it leaves behind.
+// status it ends with, the terminal mode it leaves behind (the tester, unlike
+// a shell, puts back no mode of its own), and the cursor on a line of its own.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -18,6 +19,8 @@ struct StopCase {
   const char* label;
   std::function<void(PtyProgram&)> stop;
   int status;
+  // Killed by the signal itself, rather than exiting with the status.
+  bool killed_by_signal;
 };
 
 void PrintTo(const StopCase& row, std::ostream* out) { *out << row.label; }
@@ -37,14 +40,23 @@ TEST_P(StoppedAtAPrompt, EndsWithItsStatusAndTheTerminalModeRestored) {
 
   GetParam().stop(program);
   EXPECT_EQ(program.wait_exit(), GetParam().status) << program.error_output();
+  EXPECT_EQ(program.killed_by_signal(), GetParam().killed_by_signal);
   EXPECT_EQ(describe(program.mode()), describe(program.mode_at_start()));
+  // The half-typed answer's line is ended.
+  EXPECT_EQ(program.screen().cursor(), (Cursor{5, 0})) << program.screen().dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, StoppedAtAPrompt,
-    ::testing::Values(StopCase{"CtrlC", [](PtyProgram& p) { p.type("\x03"); }, 130},
-                      StopCase{"Terminate", [](PtyProgram& p) { p.send_signal(SIGTERM); }, 143},
-                      StopCase{"HangUpSignal", [](PtyProgram& p) { p.send_signal(SIGHUP); }, 1}),
+    ::testing::Values(
+        StopCase{"CtrlC", [](PtyProgram& p) { p.type("\x03"); }, 130, false},
+        StopCase{"CtrlBackslash", [](PtyProgram& p) { p.type("\x1c"); }, 131, false},
+        StopCase{"Terminate", [](PtyProgram& p) { p.send_signal(SIGTERM); }, 143, false},
+        StopCase{"HangUpSignal", [](PtyProgram& p) { p.send_signal(SIGHUP); }, 1, false},
+        // Signals with no meaning here end it by their own default action.
+        StopCase{"UserSignal", [](PtyProgram& p) { p.send_signal(SIGUSR1); }, 128 + SIGUSR1, true},
+        StopCase{"LastRealTimeSignal", [](PtyProgram& p) { p.send_signal(SIGRTMAX); },
+                 128 + SIGRTMAX, true}),
     [](const ::testing::TestParamInfo<StopCase>& row) { return std::string(row.param.label); });
 
 // The terminal going away is the end of input, at a key wait as at a line.

@@ -113,6 +113,7 @@ TEST_P(KeyWait, EndsOnTheLetterNotOnTheSequenceBeforeIt) {
   program.type("2\r");
   ASSERT_TRUE(program.wait_for_screen({"Thank you."})) << program.screen().dump();
   EXPECT_EQ(program.wait_exit(), 0);
+  EXPECT_EQ(program.screen().cursor(), (Cursor{1, 0})) << program.screen().dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyWait,
@@ -121,6 +122,17 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyWait,
                          [](const ::testing::TestParamInfo<KeyCase>& row) {
                            return std::string(row.param.label);
                          });
+
+// Keys typed before the program has set its mode wait in the terminal's
+// input queue; switching to raw mode must keep them, and they answer the
+// first prompts: the welcome key, Input, one entry and its name.
+TEST(TypeAhead, KeysTypedBeforeTheStartAnswerTheFirstPrompts) {
+  Workspace workspace("1995-03-05 14:07:00");
+  PtyProgram program(workspace, PtyProgram::Start::alone, "x1\r1\rAlfa\r");
+  ASSERT_TRUE(program.wait_for_screen(main_menu)) << program.screen().dump();
+  EXPECT_EQ(workspace.file("data1.txt"),
+            "5/3/1995(2:7)\r\n*****************   \r\nName[1]\tAlfa\r\nIn[1]\t2:7\r\n\r\n");
+}
 
 }  // namespace
 }  // namespace noxel::terminal_test
