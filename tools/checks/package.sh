@@ -83,7 +83,8 @@ printf '\n1\n2\nAlfa\nBravo\n5\n2\n1\nDelta\n\n7\n' |
   status=$?
 [ "$status" = 0 ] || fail "the installed noxel ended with status $status: $(cat "$tmp/errors")"
 [ ! -s "$tmp/errors" ] || fail "the installed noxel wrote on standard error: $(cat "$tmp/errors")"
-[ "$(tail -c 11 "$tmp/screen")" = $'\fThank you.' ] || fail "the session did not end on Thank you."
+tail -c 12 "$tmp/screen" | cmp -s - <(printf '\fThank you.\n') ||
+  fail "the session did not end on Thank you. and a line end"
 
 printf '%s\r\n' \
   '5/3/1995(2:7)' '*****************   ' \
