@@ -46,6 +46,8 @@ constexpr SignalRule signal_rules[] = {
     {SIGHUP, Way::hang_up, false},
     // A closed output is not worth dying of; its writes fail instead.
     {SIGPIPE, Way::ignore, false},
+    // A file-size limit makes a record-file write fail, reported as such.
+    {SIGXFSZ, Way::ignore, false},
     // Crashes.
     {SIGSEGV, Way::die, true},
     {SIGBUS, Way::die, true},

@@ -1,172 +1,312 @@
 #include "records/record_file.h"
 
 #include <cerrno>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "records/file_calls.h"
+#include "records/file_place.h"
+#include "records/temporary_file.h"
+#include "records/write_steps.h"
 
 namespace noxel {
 
 namespace {
 
-WriteResult failure(int error) { return {false, std::strerror(error)}; }
+// Another copy replacing the file again and again is given up on after this.
+constexpr int tries_while_replaced = 100;
 
-// Holds back Ctrl+C, SIGTERM, SIGHUP and Ctrl+Z while a listing is being
-// written, so a way out never leaves a temporary file or half a listing.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) {
-      sigaddset(&held, sig);
+// A pipe or a device must never hang the dialogue: opened and written
+// without waiting.
+constexpr int open_flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// True when the file open on `fd` is still the one named `path`: another
+// copy may have replaced it while this one waited for the lock.
+bool still_named(int fd, const std::string& path) {
+  struct stat open_file {};
+  struct stat named {};
+  return file_calls.fstat(fd, &open_file) == 0 && file_calls.lstat(path.c_str(), &named) == 0 &&
+         same_file(open_file, named);
+}
+
+// A character device, or a pipe someone reads: the listing goes out in one
+// write, and a write that takes less is a failure. Nothing can be cut or
+// flushed there.
+WriteResult write_stream(const FilePlace& place, std::string_view bytes, int flags) {
+  const int fd = file_calls.open(place.path.c_str(), O_WRONLY | open_flags | flags, 0);
+  if (fd < 0) {
+    if (errno == ENXIO && S_ISFIFO(place.st.st_mode)) {
+      return write_failed("Nobody reads the pipe");
     }
-    sigprocmask(SIG_BLOCK, &held, &previous_);
+    return write_failed(errno);
   }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
+  ssize_t put = 0;
+  {
+    const SignalsHeld held;
+    do {
+      put = file_calls.write(fd, bytes.data(), bytes.size());
+    } while (put < 0 && errno == EINTR);
+  }
+  const int error = errno;
+  file_calls.close(fd);
+  if (put < 0) {
+    return write_failed(error);
+  }
+  if (static_cast<std::size_t>(put) != bytes.size()) {
+    return write_failed("Only part of the listing was taken");
+  }
+  return {};
+}
 
- private:
-  sigset_t previous_{};
-};
+// Cuts the file back to `size` and flushes it, so it holds no part of a
+// listing that failed.
+void take_back(int fd, off_t size) {
+  if (file_calls.ftruncate(fd, size) == 0) {
+    file_calls.fsync(fd);
+  }
+}
 
-// A pipe or a device in the file's place would block or swallow the listing.
-WriteResult not_regular() { return {false, "Not a regular file"}; }
+// The append itself, on a regular file locked by this copy.
+WriteResult append_locked(int fd, const std::string& path, std::string_view bytes, bool created) {
+  const SignalsHeld held;
+  struct stat before {};
+  if (file_calls.fstat(fd, &before) != 0) {
+    return write_failed(errno);
+  }
+  int error = reserve_space(fd, before.st_size, bytes.size());
+  if (error == 0) {
+    error = write_whole(fd, bytes);
+  }
+  if (error == 0 && file_calls.fsync(fd) != 0) {
+    error = errno;
+  }
+  if (error != 0) {
+    take_back(fd, before.st_size);
+    return write_failed(error);
+  }
+  return created ? sync_folder_of(path) : WriteResult{};
+}
 
-// Writes all of `bytes`, going on after a short write or a signal.
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0) {
-      if (errno == EINTR) {
-        continue;
+// Writes the listing over the file's old content, cut to the listing's
+// length. On failure the old content is put back when it could be read,
+// and the file is emptied when it could not: it never holds part of a
+// listing.
+WriteResult write_in_place(int fd, bool readable, std::string_view bytes) {
+  const SignalsHeld held;
+  struct stat before {};
+  if (file_calls.fstat(fd, &before) != 0) {
+    return write_failed(errno);
+  }
+  std::string old(static_cast<std::size_t>(before.st_size), '\0');
+  std::size_t got = 0;
+  while (readable && got < old.size()) {
+    const ssize_t part = file_calls.pread(fd, old.data() + got, old.size() - got,
+                                          static_cast<off_t>(got));
+    if (part <= 0) {
+      readable = part == 0 || errno == EINTR;
+      if (part == 0) {
+        old.resize(got);
       }
-      return false;
+      continue;
     }
-    if (put == 0) {
-      errno = EIO;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(put));
+    got += static_cast<std::size_t>(part);
   }
-  return true;
+  int error = reserve_space(fd, 0, bytes.size());
+  if (error == 0) {
+    error = write_whole(fd, bytes);
+  }
+  if (error == 0 && file_calls.ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) {
+    error = errno;
+  }
+  if (error == 0 && file_calls.fsync(fd) != 0) {
+    error = errno;
+  }
+  if (error != 0) {
+    const bool restored =
+        readable && file_calls.pwrite(fd, old.data(), old.size(), 0) ==
+                        static_cast<ssize_t>(old.size());
+    take_back(fd, restored ? static_cast<off_t>(old.size()) : 0);
+    return write_failed(error);
+  }
+  return {};
 }
 
-mode_t new_file_mode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return static_cast<mode_t>(0666 & ~mask);
+// The listing in a new file that is renamed over the old one, with the old
+// one's owner, group and mode. Nothing when they cannot be given to it.
+std::optional<WriteResult> replace_whole(const FilePlace& place, std::string_view bytes) {
+  const SignalsHeld held;
+  TemporaryFile temp;
+  if (const int error = create_temporary(place.path, temp); error != 0) {
+    return write_failed(error);
+  }
+  const bool kept = file_calls.fchown(temp.fd, place.st.st_uid, place.st.st_gid) == 0 &&
+                    file_calls.fchmod(temp.fd, place.st.st_mode & 07777) == 0;
+  if (!kept) {
+    discard(temp);
+    return std::nullopt;
+  }
+  int error = reserve_space(temp.fd, 0, bytes.size());
+  if (error == 0) {
+    error = write_whole(temp.fd, bytes);
+  }
+  if (error == 0 && file_calls.fsync(temp.fd) != 0) {
+    error = errno;
+  }
+  if (error == 0) {
+    error = put_in_place(temp, place.path, false);
+  }
+  discard(temp);
+  if (error != 0) {
+    return write_failed(error);
+  }
+  return sync_folder_of(place.path);
 }
 
-void sync_directory_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    fsync(fd);
-    ::close(fd);
+// Nothing at the file's place: a new file, given its name once it is
+// whole. EEXIST in `error` when another copy created one meanwhile.
+WriteResult create_whole(const FilePlace& place, std::string_view bytes, int& error) {
+  const SignalsHeld held;
+  TemporaryFile temp;
+  error = create_temporary(place.path, temp);
+  if (error != 0) {
+    return write_failed(error);
   }
+  if (file_calls.fchmod(temp.fd, new_file_mode()) != 0) {
+    error = errno;
+  }
+  if (error == 0) {
+    error = reserve_space(temp.fd, 0, bytes.size());
+  }
+  if (error == 0) {
+    error = write_whole(temp.fd, bytes);
+  }
+  if (error == 0 && file_calls.fsync(temp.fd) != 0) {
+    error = errno;
+  }
+  if (error == 0) {
+    error = put_in_place(temp, place.path, true);
+  }
+  discard(temp);
+  if (error != 0) {
+    return write_failed(error);
+  }
+  return sync_folder_of(place.path);
+}
+
+// Whether the file open on `fd` can be replaced by a new one without
+// losing what it is: one name, no ACL, a folder that takes a new name.
+bool replaceable(int fd, const FilePlace& place) {
+  if (place.st.st_nlink != 1) {
+    return false;
+  }
+  if (file_calls.fgetxattr(fd, "system.posix_acl_access", nullptr, 0) >= 0 ||
+      (errno != ENODATA && errno != EOPNOTSUPP)) {
+    return false;
+  }
+  return file_calls.access(folder_of(place.path).c_str(), W_OK | X_OK) == 0;
 }
 
 }  // namespace
 
 WriteResult replace_file(const char* path, std::string_view bytes) {
-  // A link named `path` is followed, as writing the file in place would:
-  // the file it leads to is the one replaced.
-  std::string target(path);
-  struct stat link {};
-  if (::lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) {
-    char* resolved = realpath(path, nullptr);
-    if (resolved == nullptr) {
-      return failure(errno);
+  for (int tries = 0; tries < tries_while_replaced; ++tries) {
+    FilePlace place;
+    if (const int error = follow_links(path, place); error != 0) {
+      return write_failed(error);
     }
-    target = resolved;
-    std::free(resolved);
-  }
-
-  struct stat existing {};
-  const bool exists = ::stat(target.c_str(), &existing) == 0;
-  if (exists) {
-    if (S_ISDIR(existing.st_mode)) {
-      return failure(EISDIR);
+    if (!place.exists) {
+      int error = 0;
+      WriteResult created = create_whole(place, bytes, error);
+      if (error == EEXIST) {
+        continue;
+      }
+      return created;
     }
-    if (!S_ISREG(existing.st_mode)) {
-      return not_regular();
+    if (const char* reason = refusal(place.st)) {
+      return write_failed(reason);
     }
-    // Renaming over the file needs only the directory's permission; the
-    // file's own is honoured all the same, as writing it in place would.
-    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-      return failure(errno);
+    if (!S_ISREG(place.st.st_mode)) {
+      return write_stream(place, bytes, 0);
     }
+    // Opened first, which honours a read-only file as writing it in place
+    // would, and takes the lock the other copies wait on.
+    bool readable = true;
+    int fd = file_calls.open(place.path.c_str(), O_RDWR | open_flags, 0);
+    if (fd < 0 && errno == EACCES) {
+      readable = false;
+      fd = file_calls.open(place.path.c_str(), O_WRONLY | open_flags, 0);
+    }
+    if (fd < 0) {
+      return write_failed(errno);
+    }
+    if (const int error = lock_file(fd); error != 0) {
+      file_calls.close(fd);
+      return write_failed(error);
+    }
+    if (!still_named(fd, place.path)) {
+      file_calls.close(fd);
+      continue;
+    }
+    std::optional<WriteResult> result;
+    if (replaceable(fd, place)) {
+      result = replace_whole(place, bytes);
+    }
+    if (!result) {
+      result = write_in_place(fd, readable, bytes);
+    }
+    // The listing is on disk or taken back: a failing close changes nothing.
+    file_calls.close(fd);
+    return *result;
   }
-  const mode_t mode = exists ? static_cast<mode_t>(existing.st_mode & 07777) : new_file_mode();
-
-  const std::size_t slash = target.rfind('/');
-  std::string temporary = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  temporary += '.';
-  temporary += slash == std::string::npos ? target : target.substr(slash + 1);
-  temporary += ".XXXXXX";
-
-  const SignalsHeld held;
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) {
-    return failure(errno);
-  }
-  int error = 0;
-  if (fchmod(fd, mode) != 0 || !write_all(fd, bytes) || fsync(fd) != 0) {
-    error = errno;
-  }
-  if (::close(fd) != 0 && error == 0) {
-    error = errno;
-  }
-  if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) {
-    error = errno;
-  }
-  if (error != 0) {
-    ::unlink(temporary.c_str());
-    return failure(error);
-  }
-  sync_directory_of(target);
-  return {};
+  return write_failed("The file keeps being replaced");
 }
 
 WriteResult append_file(const char* path, std::string_view bytes) {
-  // O_NONBLOCK: a pipe in the file's place must not hang the dialogue.
-  const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0) {
-    return failure(errno);
-  }
-  // Where the file ended before: a listing cut short is taken back off, so
-  // the file never holds half a listing.
-  struct stat before {};
-  if (fstat(fd, &before) != 0) {
-    const int error = errno;
-    ::close(fd);
-    return failure(error);
-  }
-  if (!S_ISREG(before.st_mode)) {
-    ::close(fd);
-    return not_regular();
-  }
-  const SignalsHeld held;
-  int error = 0;
-  if (!write_all(fd, bytes) || fsync(fd) != 0) {
-    error = errno;
-    if (ftruncate(fd, before.st_size) == 0) {
-      fsync(fd);
+  for (int tries = 0; tries < tries_while_replaced; ++tries) {
+    FilePlace place;
+    if (const int error = follow_links(path, place); error != 0) {
+      return write_failed(error);
     }
+    if (place.exists) {
+      if (const char* reason = refusal(place.st)) {
+        return write_failed(reason);
+      }
+      if (!S_ISREG(place.st.st_mode)) {
+        return write_stream(place, bytes, O_APPEND);
+      }
+    }
+    bool created = false;
+    int fd = file_calls.open(place.path.c_str(), O_WRONLY | O_APPEND | open_flags, 0);
+    if (fd < 0 && errno == ENOENT) {
+      fd = file_calls.open(place.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | open_flags,
+                           0666);
+      created = fd >= 0;
+      if (fd < 0 && errno == EEXIST) {
+        continue;
+      }
+    }
+    if (fd < 0) {
+      return write_failed(errno);
+    }
+    if (const int error = lock_file(fd); error != 0) {
+      file_calls.close(fd);
+      return write_failed(error);
+    }
+    if (!still_named(fd, place.path)) {
+      file_calls.close(fd);
+      continue;
+    }
+    const WriteResult result = append_locked(fd, place.path, bytes, created);
+    file_calls.close(fd);
+    return result;
   }
-  if (::close(fd) != 0 && error == 0) {
-    error = errno;
-  }
-  if (error != 0) {
-    return failure(error);
-  }
-  return {};
+  return write_failed("The file keeps being replaced");
 }
 
 }  // namespace noxel

@@ -1,5 +1,7 @@
-// The file layer under the record files: a whole-file replace that never
-// leaves a half-written file behind, and a whole-listing append.
+// The file layer under the record files: a whole-file rewrite that never
+// leaves a half-written file behind, and a whole-listing append. Both follow
+// a link in the file's place to the file it names, and both take a character
+// device or a pipe that someone reads as it is.
 #pragma once
 
 #include <string>
@@ -8,16 +10,20 @@
 namespace noxel {
 
 struct WriteResult {
-  bool ok = true;
-  std::string reason{};  // why it failed, for the operator
+  bool ok = true;        // the whole listing is in the file
+  bool synced = true;    // and so is the folder's record of the file
+  std::string reason{};  // why not, for the operator
 };
 
-// Writes `bytes` to a temporary file beside `path`, flushes it to disk and
-// renames it over `path`. An existing file keeps its permission bits; a new
-// one gets 0666 less the umask. On failure the old file stays as it was.
+// Puts `bytes` in the place of the file at `path`. A file that can be
+// replaced whole (one link, owner, group and mode kept, no ACL, a folder
+// that can be written) is: a new file beside it is written, flushed to disk
+// and renamed over it. Any other is written in place under its lock. On
+// failure the old content stays as it was.
 WriteResult replace_file(const char* path, std::string_view bytes);
 
-// Appends `bytes` to `path` (created when missing) in one write.
+// Appends `bytes` to `path` (created when missing) in one write under the
+// file's lock; a listing cut short is taken back off.
 WriteResult append_file(const char* path, std::string_view bytes);
 
 }  // namespace noxel

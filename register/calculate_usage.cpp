@@ -62,11 +62,13 @@ void calculate_usage(Desk& desk) {
   const float payment = read_finite_amount(console, "\nPayment: RM",
                                            [charge](float paid) { return balance(paid, charge); });
   show(console, "Balance: RM%.1f0", {balance(payment, charge)});
-  wait_key(console);
-  clear_screen(console);
-
+  // Written before the key wait, so no way out there loses the listing;
+  // shown first, so the operator never waits on the disk to see it.
+  flush(console);
   const WriteResult written =
       append_billing_log(desk.table, desk.entry_count, desk.run_date, desk.last_reading);
+  wait_key(console);
+  clear_screen(console);
   report_write_failure(desk, billing_log_name, written);
 }
 

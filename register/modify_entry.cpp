@@ -38,10 +38,13 @@ void modify_entry(Desk& desk) {
   }
   input_entry(desk, n);
   show(console, "Entry modified.\n\nPress any key to continue.......");
-  wait_key(console);
-  clear_screen(console);
+  // Written before the key wait, so no way out there loses the listing;
+  // shown first, so the operator never waits on the disk to see it.
+  flush(console);
   const WriteResult written =
       append_modification_listing(desk.run_date, desk.last_reading, desk.table, desk.entry_count);
+  wait_key(console);
+  clear_screen(console);
   report_write_failure(desk, roster_file_name, written);
 }
 

@@ -3,11 +3,16 @@
 namespace noxel {
 
 void report_write_failure(Desk& desk, const char* file_name, const WriteResult& result) {
-  if (result.ok) {
+  if (result.ok && result.synced) {
     return;
   }
-  show(desk.console, "Could not write %s: %s.\nThe entries are still kept in memory.",
-       {file_name, std::string_view(result.reason)});
+  if (result.ok) {
+    show(desk.console, "%s is written but may not survive a power cut: %s.",
+         {file_name, std::string_view(result.reason)});
+  } else {
+    show(desk.console, "Could not write %s: %s.\nThe entries are still kept in memory.",
+         {file_name, std::string_view(result.reason)});
+  }
   show(desk.console, "\n\nPress any key to continue.....");
   wait_key(desk.console);
   clear_screen(desk.console);

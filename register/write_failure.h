@@ -1,5 +1,6 @@
-// Tells the operator that a record file could not be written. Nothing in
-// memory is lost, and the dialogue goes on on a cleared screen.
+// Tells the operator that a record file could not be written, or that its
+// new name may not survive a power cut. Nothing in memory is lost, and the
+// dialogue goes on on a cleared screen.
 #pragma once
 
 #include "records/record_file.h"

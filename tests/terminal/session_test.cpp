@@ -100,7 +100,6 @@ TEST(Session, SearchModifyAndCalculateWithTheClockMoving) {
       "Payment: RM10",
       "Balance: RM4.60",
   }));
-  EXPECT_EQ(workspace.file("data2.txt"), "<missing>") << "written before the key";
   program.type("x");
   ASSERT_SHOWN(program.wait_for_screen(main_menu));
   EXPECT_EQ(workspace.file("data2.txt"),

@@ -1,0 +1,42 @@
+// The system calls the file layer makes, in one table. The program never
+// changes it: it holds the real calls. Tests put their own in its place to
+// make a call fail or to record the calls made.
+#pragma once
+
+#include <cstddef>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace noxel {
+
+struct FileCalls {
+  int (*open)(const char* path, int flags, mode_t mode);
+  int (*close)(int fd);
+  ssize_t (*write)(int fd, const void* bytes, std::size_t size);
+  ssize_t (*pread)(int fd, void* bytes, std::size_t size, off_t offset);
+  ssize_t (*pwrite)(int fd, const void* bytes, std::size_t size, off_t offset);
+  int (*fsync)(int fd);
+  int (*ftruncate)(int fd, off_t length);
+  int (*fallocate)(int fd, int mode, off_t offset, off_t length);
+  int (*flock)(int fd, int operation);
+  int (*fstat)(int fd, struct stat* st);
+  int (*lstat)(const char* path, struct stat* st);
+  ssize_t (*readlink)(const char* path, char* target, std::size_t size);
+  // With the effective user and group, as opening would check.
+  int (*access)(const char* path, int mode);
+  int (*fchown)(int fd, uid_t owner, gid_t group);
+  int (*fchmod)(int fd, mode_t mode);
+  ssize_t (*fgetxattr)(int fd, const char* name, void* value, std::size_t size);
+  // A new name for what `from` names, a link under /proc/self/fd followed.
+  int (*link)(const char* from, const char* to);
+  int (*rename)(const char* from, const char* to);
+  int (*unlink)(const char* path);
+  int (*mkostemp)(char* pattern, int flags);
+};
+
+extern FileCalls file_calls;
+
+// The real calls, as `file_calls` holds them from the start.
+FileCalls real_file_calls();
+
+}  // namespace noxel

@@ -1,0 +1,105 @@
+#include "records/temporary_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include "records/file_calls.h"
+#include "records/file_place.h"
+
+namespace noxel {
+
+namespace {
+
+// Where a file with no name is reached by a path, to give it one.
+constexpr char descriptors[] = "/proc/self/fd";
+constexpr int tries_for_a_free_name = 100;
+
+std::string hidden_name_pattern(const std::string& path) {
+  return folder_of(path) + "/." + base_name_of(path) + ".XXXXXX";
+}
+
+// Fills the X's at the end of `pattern` with letters and digits.
+void fill_pattern(std::string& pattern) {
+  static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static unsigned counter = 0;
+  unsigned char noise[6] = {};
+  if (getrandom(noise, sizeof noise, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof noise)) {
+    for (unsigned char& byte : noise) {
+      byte = static_cast<unsigned char>(static_cast<unsigned>(getpid()) + ++counter * 37U);
+    }
+  }
+  const std::size_t start = pattern.size() - sizeof noise;
+  for (std::size_t i = 0; i < sizeof noise; ++i) {
+    pattern[start + i] = letters[noise[i] % (sizeof letters - 1)];
+  }
+}
+
+}  // namespace
+
+int create_temporary(const std::string& path, TemporaryFile& temp) {
+  if (file_calls.access(descriptors, X_OK) == 0) {
+    temp.fd = file_calls.open(folder_of(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (temp.fd >= 0) {
+      temp.name.clear();
+      return 0;
+    }
+    // File systems and kernels without unnamed files say so in these ways.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+      return errno;
+    }
+  }
+  std::string pattern = hidden_name_pattern(path);
+  temp.fd = file_calls.mkostemp(pattern.data(), O_CLOEXEC);
+  if (temp.fd < 0) {
+    return errno;
+  }
+  temp.name = pattern;
+  return 0;
+}
+
+int put_in_place(TemporaryFile& temp, const std::string& path, bool path_is_free) {
+  if (!temp.name.empty()) {
+    if (file_calls.rename(temp.name.c_str(), path.c_str()) != 0) {
+      return errno;
+    }
+    temp.name.clear();
+    return 0;
+  }
+  const std::string self = std::string(descriptors) + "/" + std::to_string(temp.fd);
+  if (path_is_free) {
+    return file_calls.link(self.c_str(), path.c_str()) == 0 ? 0 : errno;
+  }
+  // A name of its own first, since a link never replaces; the rename then
+  // puts it over the file at once.
+  std::string name = hidden_name_pattern(path);
+  for (int tries = 0;; ++tries) {
+    fill_pattern(name);
+    if (file_calls.link(self.c_str(), name.c_str()) == 0) {
+      break;
+    }
+    if (errno != EEXIST || tries == tries_for_a_free_name) {
+      return errno;
+    }
+  }
+  if (file_calls.rename(name.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    file_calls.unlink(name.c_str());
+    return error;
+  }
+  return 0;
+}
+
+void discard(TemporaryFile& temp) {
+  if (!temp.name.empty()) {
+    file_calls.unlink(temp.name.c_str());
+    temp.name.clear();
+  }
+  if (temp.fd >= 0) {
+    file_calls.close(temp.fd);
+    temp.fd = -1;
+  }
+}
+
+}  // namespace noxel
