@@ -112,7 +112,6 @@ TEST(ReplaceFile, PermissionBitsOfAnExistingFileAndOfANewOne) {
 TEST(ReplaceFile, OnFailureTheOldFileStaysAndNoTemporaryIsLeft) {
   struct Case {
     const char* what;
-    bool needs_permissions;  // root writes through permission bits
     std::function<void()> arrange;
     std::function<WriteResult()> replace;
     int error;
@@ -122,14 +121,12 @@ TEST(ReplaceFile, OnFailureTheOldFileStaysAndNoTemporaryIsLeft) {
   const std::string big(4096, 'x');
   const Case cases[] = {
       {"a directory named data1.txt",
-       false,
        [] { fs::create_directory("data1.txt"); },
        [] { return replace_file("data1.txt", "new"); },
        EISDIR,
        {"data1.txt"},
        "<directory>"},
       {"the disk fills during the write",
-       false,
        [] { write_file("data1.txt", "old\r\n"); },
        [&big] {
          const FileSizeLimit limit(100);
@@ -139,38 +136,14 @@ TEST(ReplaceFile, OnFailureTheOldFileStaysAndNoTemporaryIsLeft) {
        {"data1.txt"},
        "old\r\n"},
       {"a directory that does not exist",
-       false,
        [] {},
        [] { return replace_file("nowhere/data1.txt", "new"); },
        ENOENT,
        {},
        "<missing>"},
-      {"a read-only file in a writable directory",
-       true,
-       [] {
-         write_file("data1.txt", "old\r\n");
-         ::chmod("data1.txt", 0444);
-       },
-       [] { return replace_file("data1.txt", "new"); },
-       EACCES,
-       {"data1.txt"},
-       "old\r\n"},
-      {"a directory without write permission",
-       true,
-       [] {
-         write_file("data1.txt", "old\r\n");
-         ::chmod(".", 0555);
-       },
-       [] { return replace_file("data1.txt", "new"); },
-       EACCES,
-       {"data1.txt"},
-       "old\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.needs_permissions && ::geteuid() == 0) {
-      continue;  // root is not stopped by permission bits
-    }
     TempDir dir;
     c.arrange();
     const WriteResult result = c.replace();
@@ -178,77 +151,6 @@ TEST(ReplaceFile, OnFailureTheOldFileStaysAndNoTemporaryIsLeft) {
     EXPECT_EQ(result.reason, std::strerror(c.error));
     EXPECT_EQ(directory_names(), c.names);
     EXPECT_EQ(what_is("data1.txt"), c.data1);
-  }
-}
-
-// Set by a SIGXFSZ handler, which runs inside the write that passes the size
-// limit: whether Ctrl+C was held back there.
-volatile sig_atomic_t interrupt_held_in_write = -1;
-
-void note_interrupt_held(int) {
-  sigset_t now;
-  sigprocmask(SIG_BLOCK, nullptr, &now);
-  interrupt_held_in_write = sigismember(&now, SIGINT);
-}
-
-// A way out in the middle of a listing would leave a temporary file or half
-// a listing: the signals wait until the file is whole again.
-TEST(RecordFiles, CtrlCWaitsWhileAListingIsWritten) {
-  const std::function<WriteResult(const std::string&)> writes[] = {
-      [](const std::string& big) { return replace_file("data1.txt", big); },
-      [](const std::string& big) { return append_file("data1.txt", big); },
-  };
-  for (const auto& write : writes) {
-    TempDir dir;
-    interrupt_held_in_write = -1;
-    rlimit previous{};
-    ::getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit limited = previous;
-    limited.rlim_cur = 100;
-    const auto previous_handler = std::signal(SIGXFSZ, note_interrupt_held);
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-    const WriteResult result = write(std::string(4096, 'x'));
-    ::setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previous_handler);
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(interrupt_held_in_write, 1);
-    sigset_t after;
-    sigprocmask(SIG_BLOCK, nullptr, &after);
-    EXPECT_EQ(sigismember(&after, SIGINT), 0) << "Ctrl+C stays held after the write";
-  }
-}
-
-TEST(ReplaceFile, ALinkInTheFilesPlaceLeadsToTheFileReplaced) {
-  TempDir dir;
-  write_file("kept.txt", "old\r\n");
-  fs::create_symlink("kept.txt", "data1.txt");
-  const WriteResult result = replace_file("data1.txt", "new\r\n");
-  EXPECT_TRUE(result.ok) << result.reason;
-  EXPECT_TRUE(fs::is_symlink("data1.txt"));
-  EXPECT_EQ(file_bytes("kept.txt"), "new\r\n");
-  EXPECT_EQ(directory_names(), (std::set<std::string>{"data1.txt", "kept.txt"}));
-}
-
-// A pipe named like a record file would hang the dialogue or take the
-// listing away unseen; it is refused at once and left as it is.
-TEST(RecordFiles, APipeInTheFilesPlaceIsRefusedAtOnce) {
-  for (const bool with_reader : {false, true}) {
-    SCOPED_TRACE(with_reader ? "someone reads the pipe" : "nobody reads the pipe");
-    TempDir dir;
-    ASSERT_EQ(::mkfifo("data1.txt", 0644), 0);
-    const int reader = with_reader ? ::open("data1.txt", O_RDONLY | O_NONBLOCK) : -1;
-    const WriteResult replaced = replace_file("data1.txt", "new\r\n");
-    const WriteResult appended = append_file("data1.txt", "new\r\n");
-    EXPECT_FALSE(replaced.ok);
-    EXPECT_EQ(replaced.reason, "Not a regular file");
-    EXPECT_FALSE(appended.ok);
-    EXPECT_EQ(appended.reason, with_reader ? "Not a regular file" : std::strerror(ENXIO));
-    EXPECT_EQ(fs::status("data1.txt").type(), fs::file_type::fifo);
-    if (reader >= 0) {
-      char byte = 0;
-      EXPECT_LE(::read(reader, &byte, 1), 0) << "the pipe was written to";
-      ::close(reader);
-    }
   }
 }
 

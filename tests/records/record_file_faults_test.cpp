@@ -1,0 +1,448 @@
+// The file layer with its system calls made to fail or recorded: every
+// failure reported with nothing half-written and no temporary file left,
+// the order the calls come in, the signals held around them, a kill at any
+// of them, and two copies appending at once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "records/record_file.h"
+#include "tests/support/file_faults.h"
+#include "tests/support/scripted_console.h"
+
+namespace noxel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string old_bytes = "old\r\n";
+const std::string listing = "new listing\r\n";
+
+std::set<std::string> names_here() {
+  std::set<std::string> names;
+  for (const auto& item : fs::directory_iterator(".")) {
+    names.insert(item.path().filename().string());
+  }
+  return names;
+}
+
+bool opens_folder(const FileCall& call) {
+  return call.name == "open" && (call.flags & O_DIRECTORY) != 0 &&
+         (call.flags & O_TMPFILE) != O_TMPFILE;
+}
+
+bool opens_unnamed(const FileCall& call) {
+  return call.name == "open" && (call.flags & O_TMPFILE) == O_TMPFILE;
+}
+
+// An fsync of a folder opened to flush it: the descriptor was last given
+// by such an open.
+std::function<bool(const FileCall&)> folder_fsync(const FileFaults& faults) {
+  return [&faults](const FileCall& call) {
+    if (call.name != "fsync") {
+      return false;
+    }
+    for (std::size_t i = call.index; i-- > 0;) {
+      const FileCall& earlier = faults.calls()[i];
+      if ((earlier.name == "open" || earlier.name == "mkostemp") && earlier.result == call.fd) {
+        return opens_folder(earlier);
+      }
+    }
+    return false;
+  };
+}
+
+enum class Place { missing, single, two_links };
+enum class Operation { rewrite, append };
+
+struct FaultCase {
+  const char* what;
+  Place place;
+  Operation operation;
+  std::function<void(FileFaults&)> plant;
+  const char* reason;  // nullptr: written
+  bool synced;
+  std::string data1;   // afterwards
+};
+
+void arrange(Place place) {
+  if (place != Place::missing) {
+    write_file("data1.txt", old_bytes);
+    ASSERT_EQ(::chmod("data1.txt", 0640), 0);
+  }
+  if (place == Place::two_links) {
+    ASSERT_EQ(::link("data1.txt", "other.txt"), 0);
+  }
+}
+
+const std::string rewritten = listing;
+const std::string appended = old_bytes + listing;
+
+const FaultCase fault_cases[] = {
+    {"the new file's fsync fails", Place::single, Operation::rewrite,
+     [](FileFaults& f) { f.fail("fsync", EIO); }, "Input/output error", true, old_bytes},
+    {"the rename fails", Place::single, Operation::rewrite,
+     [](FileFaults& f) { f.fail("rename", EIO); }, "Input/output error", true, old_bytes},
+    {"naming the new file fails", Place::single, Operation::rewrite,
+     [](FileFaults& f) { f.fail("link", EIO); }, "Input/output error", true, old_bytes},
+    {"a new file's name is refused", Place::missing, Operation::rewrite,
+     [](FileFaults& f) { f.fail("link", ENOSPC); }, "No space left on device", true, "<missing>"},
+    {"a full disk refuses the new file before a byte", Place::single, Operation::rewrite,
+     [](FileFaults& f) { f.fail("fallocate", ENOSPC); }, "No space left on device", true,
+     old_bytes},
+    {"a full disk refuses the append before a byte", Place::single, Operation::append,
+     [](FileFaults& f) { f.fail("fallocate", ENOSPC); }, "No space left on device", true,
+     old_bytes},
+    {"a full disk refuses the rewrite in place", Place::two_links, Operation::rewrite,
+     [](FileFaults& f) { f.fail("fallocate", ENOSPC); }, "No space left on device", true,
+     old_bytes},
+    {"a file system that cannot reserve", Place::single, Operation::append,
+     [](FileFaults& f) { f.fail("fallocate", EOPNOTSUPP); }, nullptr, true, appended},
+    {"a file system without locks", Place::single, Operation::append,
+     [](FileFaults& f) { f.fail("flock", ENOLCK); }, nullptr, true, appended},
+    {"a file system that does not lock", Place::two_links, Operation::rewrite,
+     [](FileFaults& f) { f.fail("flock", EOPNOTSUPP); }, nullptr, true, rewritten},
+    {"the wait for the lock is interrupted", Place::single, Operation::append,
+     [](FileFaults& f) { f.fail("flock", EINTR); }, nullptr, true, appended},
+    {"the append's fsync fails", Place::single, Operation::append,
+     [](FileFaults& f) { f.fail("fsync", EIO); }, "Input/output error", true, old_bytes},
+    {"the append is cut short, then the disk is full", Place::single, Operation::append,
+     [](FileFaults& f) {
+       f.cut_write(1, 4);
+       f.fail("write", ENOSPC, 2);
+     },
+     "No space left on device", true, old_bytes},
+    {"the rewrite in place is cut short", Place::two_links, Operation::rewrite,
+     [](FileFaults& f) {
+       f.cut_write(1, 4);
+       f.fail("write", EIO, 2);
+     },
+     "Input/output error", true, old_bytes},
+    {"the rewrite in place fails at fsync", Place::two_links, Operation::rewrite,
+     [](FileFaults& f) { f.fail("fsync", EIO); }, "Input/output error", true, old_bytes},
+    {"a close that fails after the append's fsync", Place::single, Operation::append,
+     [](FileFaults& f) { f.fail_when([](const FileCall& c) { return c.name == "close"; }, EIO); },
+     nullptr, true, appended},
+    {"a close that fails after the new file's fsync", Place::single, Operation::rewrite,
+     [](FileFaults& f) { f.fail_when([](const FileCall& c) { return c.name == "close"; }, EIO); },
+     nullptr, true, rewritten},
+    {"the folder's fsync fails after the rename", Place::single, Operation::rewrite,
+     [](FileFaults& f) { f.fail_when(folder_fsync(f), EIO); }, "Input/output error", false,
+     rewritten},
+    {"the folder's fsync fails after an append creates the file", Place::missing,
+     Operation::append, [](FileFaults& f) { f.fail_when(folder_fsync(f), EIO); },
+     "Input/output error", false, listing},
+    {"a folder that cannot be flushed says EINVAL", Place::single, Operation::rewrite,
+     [](FileFaults& f) { f.fail_when(folder_fsync(f), EINVAL); }, nullptr, true, rewritten},
+    {"the file's state cannot be read", Place::single, Operation::rewrite,
+     [](FileFaults& f) { f.fail("lstat", EIO); }, "Input/output error", true, old_bytes},
+    {"no unnamed files here (EOPNOTSUPP)", Place::single, Operation::rewrite,
+     [](FileFaults& f) { f.fail_when(opens_unnamed, EOPNOTSUPP); }, nullptr, true, rewritten},
+    {"no unnamed files here (EISDIR)", Place::missing, Operation::rewrite,
+     [](FileFaults& f) { f.fail_when(opens_unnamed, EISDIR); }, nullptr, true, rewritten},
+    {"no unnamed files, and the rename fails", Place::single, Operation::rewrite,
+     [](FileFaults& f) {
+       f.fail_when(opens_unnamed, EINVAL);
+       f.fail("rename", EIO);
+     },
+     "Input/output error", true, old_bytes},
+};
+
+class InjectedFault : public ::testing::TestWithParam<FaultCase> {};
+
+void PrintTo(const FaultCase& row, std::ostream* out) { *out << row.what; }
+
+TEST_P(InjectedFault, IsReportedAndLeavesAWholeFileAndNoTemporary) {
+  const FaultCase& c = GetParam();
+  TempDir dir;
+  arrange(c.place);
+  WriteResult result;
+  {
+    FileFaults faults;
+    c.plant(faults);
+    result = c.operation == Operation::rewrite ? replace_file("data1.txt", listing)
+                                               : append_file("data1.txt", listing);
+  }
+  if (c.reason == nullptr) {
+    EXPECT_TRUE(result.ok) << result.reason;
+    EXPECT_TRUE(result.synced) << result.reason;
+  } else {
+    EXPECT_EQ(result.ok, !c.synced);
+    EXPECT_EQ(result.synced, c.synced);
+    EXPECT_EQ(result.reason, c.reason);
+  }
+  EXPECT_EQ(file_bytes("data1.txt"), c.data1);
+  if (c.place != Place::missing) {
+    struct stat st {};
+    ASSERT_EQ(::stat("data1.txt", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+  }
+  if (c.place == Place::two_links) {
+    EXPECT_EQ(file_bytes("other.txt"), c.data1);
+  }
+  std::set<std::string> expected;
+  if (c.data1 != "<missing>") {
+    expected.insert("data1.txt");
+  }
+  if (c.place == Place::two_links) {
+    expected.insert("other.txt");
+  }
+  EXPECT_EQ(names_here(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, InjectedFault, ::testing::ValuesIn(fault_cases),
+                         [](const ::testing::TestParamInfo<FaultCase>& row) {
+                           std::string name;
+                           for (const char* c = row.param.what; *c != '\0'; ++c) {
+                             if (std::isalnum(static_cast<unsigned char>(*c)) != 0) {
+                               name += *c;
+                             }
+                           }
+                           return name;
+                         });
+
+// A power cut right after the rename must not find an empty roster: the new
+// file is flushed before it takes the name, by either way of making it.
+TEST(ReplaceFile, TheNewFileIsOnDiskBeforeItTakesTheName) {
+  for (const bool unnamed : {true, false}) {
+    for (const Place place : {Place::missing, Place::single}) {
+      SCOPED_TRACE(std::string(unnamed ? "unnamed" : "hidden name") +
+                   (place == Place::missing ? ", new file" : ", over the old one"));
+      TempDir dir;
+      arrange(place);
+      FileFaults faults;
+      if (!unnamed) {
+        faults.fail_when(opens_unnamed, EOPNOTSUPP);
+      }
+      ASSERT_TRUE(replace_file("data1.txt", listing).ok);
+      const long made = unnamed ? faults.find("open", [](const FileCall& c) {
+        return opens_unnamed(c) && c.result >= 0;
+      })
+                                : faults.find("mkostemp");
+      ASSERT_GE(made, 0);
+      const int fd = static_cast<int>(faults.calls()[static_cast<std::size_t>(made)].result);
+      const long flushed =
+          faults.find("fsync", [fd](const FileCall& c) { return c.fd == fd; });
+      const long named = std::max(faults.find("link"), faults.find("rename"));
+      EXPECT_GE(flushed, 0) << "the new file is never flushed";
+      EXPECT_LT(flushed, named);
+      EXPECT_GT(faults.find("fsync", folder_fsync(faults)), named)
+          << "the folder is not flushed after the new name";
+    }
+  }
+}
+
+// One write per listing, so another writer's listing never lands between
+// two parts of it.
+TEST(RecordFiles, EachListingGoesOutInOneWrite) {
+  struct Case {
+    const char* what;
+    Place place;
+    Operation operation;
+  };
+  const Case cases[] = {
+      {"a new roster", Place::missing, Operation::rewrite},
+      {"a roster replaced", Place::single, Operation::rewrite},
+      {"a roster written in place", Place::two_links, Operation::rewrite},
+      {"an append", Place::single, Operation::append},
+      {"an append creating the file", Place::missing, Operation::append},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    arrange(c.place);
+    FileFaults faults;
+    const WriteResult result = c.operation == Operation::rewrite
+                                   ? replace_file("data1.txt", listing)
+                                   : append_file("data1.txt", listing);
+    EXPECT_TRUE(result.ok) << result.reason;
+    EXPECT_EQ(faults.count("write"), 1u);
+    EXPECT_EQ(faults.count("pwrite"), 0u);
+    // An append that made the file flushes the folder that now names it.
+    const bool new_name = c.operation == Operation::rewrite ? c.place != Place::two_links
+                                                            : c.place == Place::missing;
+    EXPECT_EQ(faults.find("open", opens_folder) >= 0, new_name);
+  }
+}
+
+// Set from inside the recorded calls: which signals were held there.
+struct Held {
+  bool during_write = false;
+  bool during_lock_wait = true;
+};
+
+TEST(RecordFiles, WaysOutWaitWhileAListingIsWrittenButNotWhileTheLockIsAwaited) {
+  const int ways_out[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGUSR1, SIGUSR2,
+                          SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR, SIGRTMIN};
+  const int crashes[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT};
+  for (const Place place : {Place::single, Place::two_links}) {
+    for (const Operation operation : {Operation::rewrite, Operation::append}) {
+      SCOPED_TRACE(std::string(operation == Operation::rewrite ? "rewrite" : "append") +
+                   (place == Place::two_links ? " in place" : ""));
+      TempDir dir;
+      arrange(place);
+      bool all_held_in_write = false;
+      bool crash_let_through = false;
+      bool none_held_at_lock = false;
+      {
+        FileFaults faults;
+        faults.before_each([&](const FileCall& call) {
+          sigset_t now;
+          sigprocmask(SIG_BLOCK, nullptr, &now);
+          if (call.name == "write") {
+            all_held_in_write = true;
+            for (const int sig : ways_out) {
+              all_held_in_write = all_held_in_write && sigismember(&now, sig) == 1;
+            }
+            crash_let_through = true;
+            for (const int sig : crashes) {
+              crash_let_through = crash_let_through && sigismember(&now, sig) == 0;
+            }
+          }
+          if (call.name == "flock") {
+            none_held_at_lock = sigismember(&now, SIGINT) == 0 && sigismember(&now, SIGTERM) == 0;
+          }
+        });
+        const WriteResult result = operation == Operation::rewrite
+                                       ? replace_file("data1.txt", listing)
+                                       : append_file("data1.txt", listing);
+        EXPECT_TRUE(result.ok) << result.reason;
+      }
+      EXPECT_TRUE(all_held_in_write);
+      EXPECT_TRUE(crash_let_through);
+      EXPECT_TRUE(none_held_at_lock);
+      sigset_t after;
+      sigprocmask(SIG_BLOCK, nullptr, &after);
+      EXPECT_EQ(sigismember(&after, SIGINT), 0) << "Ctrl+C stays held after the write";
+    }
+  }
+}
+
+// A kill -9 just before any call of a rewrite leaves the roster whole, old
+// or new, and no temporary name, except between the naming and the rename.
+TEST(ReplaceFile, AKillAtAnyCallLeavesNoTemporaryName) {
+  std::vector<FileCall> calls;
+  {
+    TempDir dir;
+    arrange(Place::single);
+    FileFaults faults;
+    ASSERT_TRUE(replace_file("data1.txt", listing).ok);
+    calls = faults.calls();
+  }
+  for (std::size_t k = 0; k <= calls.size(); ++k) {
+    const std::string at = k < calls.size() ? calls[k].name : "the end";
+    SCOPED_TRACE("killed before call " + std::to_string(k) + ", " + at);
+    TempDir dir;
+    arrange(Place::single);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      FileFaults faults;
+      std::size_t seen = 0;
+      faults.before_each([&seen, k](const FileCall&) {
+        if (seen++ == k) {
+          _exit(9);
+        }
+      });
+      replace_file("data1.txt", listing);
+      _exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const std::string data1 = file_bytes("data1.txt");
+    EXPECT_TRUE(data1 == old_bytes || data1 == listing) << data1;
+    std::set<std::string> names = names_here();
+    names.erase("data1.txt");
+    if (at != "rename") {
+      EXPECT_TRUE(names.empty()) << "left behind: " << *names.begin();
+    }
+  }
+}
+
+// Whether `pid` waits for a lock, as the kernel's list of locks shows.
+bool waits_for_lock(pid_t pid) {
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  const std::string who = " " + std::to_string(pid) + " ";
+  while (std::getline(locks, line)) {
+    if (line.find("->") != std::string::npos && line.find(who) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Copy A's fsync fails while copy B, another process, tries to append its
+// own listing. A's take-back must remove A's bytes only: B's listing stays.
+TEST(AppendFile, AnotherCopysListingOutlivesThisCopysTakeBack) {
+  TempDir dir;
+  arrange(Place::single);
+  const std::string other = "the other copy's listing\r\n";
+  pid_t copy_b = -1;
+  int b_status = 0;
+  bool b_ended = false;
+  WriteResult result;
+  {
+    FileFaults faults;
+    faults.fail("fsync", EIO);
+    faults.before_each([&](const FileCall& call) {
+      if (call.name != "fsync" || copy_b >= 0) {
+        return;
+      }
+      copy_b = ::fork();
+      if (copy_b == 0) {
+        // A copy of its own: none of A's descriptors, so none of A's lock.
+        ::close_range(3, ~0U, 0);
+        file_calls = real_file_calls();
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        _exit(append_file("data1.txt", other).ok ? 0 : 1);
+      }
+      // On until B waits for the lock, or has written without one.
+      for (int tries = 0; tries < 5000 && !b_ended && !waits_for_lock(copy_b); ++tries) {
+        b_ended = ::waitpid(copy_b, &b_status, WNOHANG) == copy_b;
+        ::usleep(1000);
+      }
+    });
+    result = append_file("data1.txt", listing);
+  }
+  EXPECT_FALSE(result.ok);
+  ASSERT_GT(copy_b, 0);
+  if (!b_ended) {
+    ::waitpid(copy_b, &b_status, 0);
+  }
+  EXPECT_TRUE(WIFEXITED(b_status) && WEXITSTATUS(b_status) == 0) << "copy B's append failed";
+  EXPECT_EQ(file_bytes("data1.txt"), old_bytes + other);
+}
+
+TEST(RosterWriteFailure, ANameThatMayNotSurviveAPowerCutIsReported) {
+  TempDir dir;
+  FileFaults faults;
+  faults.fail_when(folder_fsync(faults), EIO);
+  Session s;
+  s.port.key().type("1").type("1").type("Alfa").at(14, 10).key();
+  run_to_exit(s);
+  ASSERT_GE(s.screens().size(), 4u);
+  EXPECT_EQ(s.screens()[3],
+            "data1.txt is written but may not survive a power cut: Input/output error.\n\n"
+            "Press any key to continue.....");
+  EXPECT_EQ(file_bytes("data1.txt"),
+            crlf("5/3/1995(2:7)\n*****************   \nName[1]\tAlfa\nIn[1]\t2:10\n\n"));
+}
+
+}  // namespace
+}  // namespace noxel::testing

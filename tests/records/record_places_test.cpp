@@ -1,0 +1,431 @@
+// What each kind of place at data1.txt becomes after a rewrite and after an
+// append: its bytes, mode, owner, inode and links. A place that needs an
+// operator who is not root is written by a child that becomes uid and gid
+// 65534 first, so that root runs every row too.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <grp.h>
+#include <ostream>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include "records/record_file.h"
+#include "tests/support/scripted_console.h"
+
+namespace noxel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t nobody = 65534;
+const std::string old_bytes = "old\r\n";
+const std::string listing = "new\r\n";
+
+bool as_root() { return ::geteuid() == 0; }
+
+// The operator of the rows that need one who is not root.
+uid_t operator_id() { return as_root() ? nobody : ::geteuid(); }
+
+// The folder the program runs in, inside the test's own directory.
+const char* const shop = "shop";
+
+void make_shop(uid_t owner, mode_t mode) {
+  ASSERT_EQ(::mkdir(shop, mode), 0);
+  ASSERT_EQ(::chmod(shop, mode), 0);
+  if (as_root()) {
+    ASSERT_EQ(::chown(shop, owner, owner), 0);
+  }
+}
+
+void put_file(const std::string& name, mode_t mode, uid_t owner) {
+  const std::string path = std::string(shop) + "/" + name;
+  write_file(path, old_bytes);
+  ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+  if (as_root()) {
+    ASSERT_EQ(::chown(path.c_str(), owner, owner), 0);
+  }
+}
+
+// An access ACL that lets one more user write the file.
+void put_acl(const std::string& name) {
+  struct Entry {
+    std::uint16_t tag, perm;
+    std::uint32_t id;
+  };
+  struct {
+    std::uint32_t version = 2;
+    Entry entries[5] = {{1, 6, 0xffffffff}, {2, 6, 4242}, {4, 4, 0xffffffff},
+                        {0x10, 6, 0xffffffff}, {0x20, 4, 0xffffffff}};
+  } acl;
+  const std::string path = std::string(shop) + "/" + name;
+  ASSERT_EQ(::setxattr(path.c_str(), "system.posix_acl_access", &acl, sizeof acl, 0), 0)
+      << std::strerror(errno);
+}
+
+bool has_acl(const std::string& path) {
+  return ::getxattr(path.c_str(), "system.posix_acl_access", nullptr, 0) >= 0;
+}
+
+// A pipe's reading end, open while the row is written.
+int pipe_reader = -1;
+
+// Runs `write` in a child, in the shop, as the operator when `as_operator`;
+// its result comes back through a pipe.
+WriteResult written_by_child(bool as_operator, const std::function<WriteResult()>& write) {
+  int fds[2];
+  EXPECT_EQ(::pipe(fds), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    ::umask(022);
+    const gid_t group = nobody;
+    const bool dropped = !as_operator || !as_root() ||
+                         (::setgroups(1, &group) == 0 && ::setgid(nobody) == 0 &&
+                          ::setuid(nobody) == 0);
+    if (!dropped || ::chdir(shop) != 0) {
+      _exit(2);
+    }
+    const WriteResult result = write();
+    const std::string report = std::string(result.ok ? "1" : "0") + (result.synced ? "1" : "0") +
+                               result.reason;
+    const ssize_t put = ::write(fds[1], report.data(), report.size());
+    _exit(put == static_cast<ssize_t>(report.size()) ? 0 : 3);
+  }
+  ::close(fds[1]);
+  std::string report;
+  char buffer[256];
+  for (ssize_t got = 0; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;) {
+    report.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writing child failed";
+  if (report.size() < 2) {
+    return {false, false, "no report"};
+  }
+  return {report[0] == '1', report[1] == '1', report.substr(2)};
+}
+
+enum class Who { the_operator, root };
+
+struct After {
+  const char* reason;  // nullptr: the listing is written
+  std::string bytes;   // of the file looked at
+  mode_t mode;
+  Who owner;
+  bool same_inode;  // as before the write
+  nlink_t links;
+};
+
+struct PlaceCase {
+  const char* what;
+  bool root_arranges;  // needs root to set up (someone else's file, a device node)
+  bool as_operator;    // written by an operator who is not root
+  std::function<void()> arrange;
+  const char* look;  // the file looked at afterwards, in the shop
+  bool acl;          // an ACL on it, before and after
+  After rewritten;
+  After appended;
+};
+
+std::string read_back(const std::string& path) {
+  if (fs::is_fifo(path)) {
+    std::string got;
+    char buffer[64];
+    for (ssize_t n = 0; (n = ::read(pipe_reader, buffer, sizeof buffer)) > 0;) {
+      got.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipe_reader);
+    pipe_reader = -1;
+    return got;
+  }
+  return fs::is_regular_file(path) || fs::is_character_file(path) ? file_bytes(path) : "";
+}
+
+void check_place(const PlaceCase& c, bool rewrite) {
+  const After& want = rewrite ? c.rewritten : c.appended;
+  SCOPED_TRACE(std::string(c.what) + (rewrite ? ", rewritten" : ", appended"));
+  if (c.root_arranges && !as_root()) {
+    GTEST_SKIP() << "needs root to set up";
+  }
+  TempDir dir;
+  ASSERT_EQ(::chmod(".", 0755), 0);
+  c.arrange();
+  const std::string look = std::string(shop) + "/" + c.look;
+  const bool data1_was_link = fs::is_symlink(std::string(shop) + "/data1.txt");
+  struct stat before {};
+  const bool existed = ::stat(look.c_str(), &before) == 0;
+
+  const WriteResult result = written_by_child(c.as_operator, [rewrite] {
+    return rewrite ? replace_file("data1.txt", listing) : append_file("data1.txt", listing);
+  });
+  if (want.reason != nullptr) {
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.reason, want.reason);
+  } else {
+    EXPECT_TRUE(result.ok) << result.reason;
+    EXPECT_TRUE(result.synced) << result.reason;
+  }
+  EXPECT_EQ(read_back(look), want.bytes);
+  struct stat after {};
+  ASSERT_EQ(::stat(look.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode & 07777, want.mode);
+  EXPECT_EQ(after.st_uid, want.owner == Who::root ? 0 : operator_id());
+  EXPECT_EQ(after.st_nlink, want.links);
+  if (existed) {
+    EXPECT_EQ(after.st_ino == before.st_ino, want.same_inode);
+  }
+  EXPECT_EQ(has_acl(look), c.acl);
+  EXPECT_EQ(fs::is_symlink(std::string(shop) + "/data1.txt"), data1_was_link);
+  // Nothing else is left in the shop: no temporary file.
+  for (const auto& item : fs::directory_iterator(shop)) {
+    const std::string name = item.path().filename().string();
+    EXPECT_NE(name.front(), '.') << "left behind: " << name;
+  }
+}
+
+// The shop belongs to the operator unless a row says otherwise.
+void operators_shop() { make_shop(operator_id(), 0755); }
+
+const PlaceCase places[] = {
+    {"nothing there",
+     false,
+     true,
+     [] { operators_shop(); },
+     "data1.txt",
+     false,
+     {nullptr, listing, 0644, Who::the_operator, false, 1},
+     {nullptr, listing, 0644, Who::the_operator, false, 1}},
+    {"the operator's file with one link",
+     false,
+     true,
+     [] {
+       operators_shop();
+       put_file("data1.txt", 0640, operator_id());
+     },
+     "data1.txt",
+     false,
+     {nullptr, listing, 0640, Who::the_operator, false, 1},
+     {nullptr, old_bytes + listing, 0640, Who::the_operator, true, 1}},
+    {"another user's file, written by root, keeps its owner",
+     true,
+     false,
+     [] {
+       operators_shop();
+       put_file("data1.txt", 0604, nobody);
+     },
+     "data1.txt",
+     false,
+     {nullptr, listing, 0604, Who::the_operator, false, 1},
+     {nullptr, old_bytes + listing, 0604, Who::the_operator, true, 1}},
+    {"a file with a second name shares the listing",
+     false,
+     true,
+     [] {
+       operators_shop();
+       put_file("data1.txt", 0644, operator_id());
+       ASSERT_EQ(::link("shop/data1.txt", "shop/other.txt"), 0);
+     },
+     "other.txt",
+     false,
+     {nullptr, listing, 0644, Who::the_operator, true, 2},
+     {nullptr, old_bytes + listing, 0644, Who::the_operator, true, 2}},
+    {"a file with an ACL keeps it",
+     false,
+     true,
+     [] {
+       operators_shop();
+       put_file("data1.txt", 0664, operator_id());
+       put_acl("data1.txt");
+     },
+     "data1.txt",
+     true,
+     {nullptr, listing, 0664, Who::the_operator, true, 1},
+     {nullptr, old_bytes + listing, 0664, Who::the_operator, true, 1}},
+    {"root's writable file in the operator's folder stays root's",
+     true,
+     true,
+     [] {
+       operators_shop();
+       put_file("data1.txt", 0666, 0);
+     },
+     "data1.txt",
+     false,
+     {nullptr, listing, 0666, Who::root, true, 1},
+     {nullptr, old_bytes + listing, 0666, Who::root, true, 1}},
+    {"the operator's file in a folder the operator cannot write",
+     true,
+     true,
+     [] {
+       make_shop(0, 0755);
+       put_file("data1.txt", 0644, operator_id());
+     },
+     "data1.txt",
+     false,
+     {nullptr, listing, 0644, Who::the_operator, true, 1},
+     {nullptr, old_bytes + listing, 0644, Who::the_operator, true, 1}},
+    {"a link to a missing file creates it",
+     false,
+     true,
+     [] {
+       operators_shop();
+       fs::create_symlink("kept.txt", "shop/data1.txt");
+     },
+     "kept.txt",
+     false,
+     {nullptr, listing, 0644, Who::the_operator, false, 1},
+     {nullptr, listing, 0644, Who::the_operator, false, 1}},
+    {"a chain of links leads to the file written",
+     false,
+     true,
+     [] {
+       operators_shop();
+       fs::create_directory("shop/sub");
+       if (as_root()) {
+         ASSERT_EQ(::chown("shop/sub", nobody, nobody), 0);
+       }
+       put_file("sub/kept.txt", 0640, operator_id());
+       fs::create_symlink("sub/link.txt", "shop/data1.txt");
+       fs::create_symlink("kept.txt", "shop/sub/link.txt");
+     },
+     "sub/kept.txt",
+     false,
+     {nullptr, listing, 0640, Who::the_operator, false, 1},
+     {nullptr, old_bytes + listing, 0640, Who::the_operator, true, 1}},
+    {"a link to /dev/null throws the listing away",
+     false,
+     true,
+     [] {
+       operators_shop();
+       fs::create_symlink("/dev/null", "shop/data1.txt");
+     },
+     "data1.txt",
+     false,
+     {nullptr, "", 0666, Who::root, true, 1},
+     {nullptr, "", 0666, Who::root, true, 1}},
+    {"a pipe someone reads gets the listing",
+     false,
+     true,
+     [] {
+       operators_shop();
+       ASSERT_EQ(::mkfifo("shop/data1.txt", 0644), 0);
+       if (as_root()) {
+         ASSERT_EQ(::chown("shop/data1.txt", nobody, nobody), 0);
+       }
+       pipe_reader = ::open("shop/data1.txt", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+     },
+     "data1.txt",
+     false,
+     {nullptr, listing, 0644, Who::the_operator, true, 1},
+     {nullptr, listing, 0644, Who::the_operator, true, 1}},
+    {"a pipe nobody reads",
+     false,
+     true,
+     [] {
+       operators_shop();
+       ASSERT_EQ(::mkfifo("shop/data1.txt", 0666), 0);
+       ASSERT_EQ(::chmod("shop/data1.txt", 0666), 0);
+     },
+     "data1.txt",
+     false,
+     {"Nobody reads the pipe", "", 0666, Who::root, true, 1},
+     {"Nobody reads the pipe", "", 0666, Who::root, true, 1}},
+    {"a directory",
+     false,
+     true,
+     [] {
+       operators_shop();
+       fs::create_directory("shop/data1.txt");
+       ASSERT_EQ(::chmod("shop/data1.txt", 0777), 0);
+     },
+     "data1.txt",
+     false,
+     {"Is a directory", "", 0777, Who::root, true, 2},
+     {"Is a directory", "", 0777, Who::root, true, 2}},
+    {"a block device",
+     true,
+     false,
+     [] {
+       operators_shop();
+       ASSERT_EQ(::mknod("shop/data1.txt", S_IFBLK | 0600, makedev(7, 250)), 0);
+     },
+     "data1.txt",
+     false,
+     {"Is a block device", "", 0600, Who::root, true, 1},
+     {"Is a block device", "", 0600, Who::root, true, 1}},
+    {"a socket",
+     false,
+     true,
+     [] {
+       operators_shop();
+       const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+       sockaddr_un address{};
+       address.sun_family = AF_UNIX;
+       std::strcpy(address.sun_path, "shop/data1.txt");
+       ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+       ::close(fd);
+       ASSERT_EQ(::chmod("shop/data1.txt", 0755), 0);
+     },
+     "data1.txt",
+     false,
+     {"Is a socket", "", 0755, Who::root, true, 1},
+     {"Is a socket", "", 0755, Who::root, true, 1}},
+    {"a link loop",
+     false,
+     true,
+     [] {
+       operators_shop();
+       fs::create_symlink("data2.txt", "shop/data1.txt");
+       fs::create_symlink("data1.txt", "shop/data2.txt");
+       put_file("witness.txt", 0644, operator_id());
+     },
+     "witness.txt",
+     false,
+     {"Too many levels of symbolic links", old_bytes, 0644, Who::the_operator, true, 1},
+     {"Too many levels of symbolic links", old_bytes, 0644, Who::the_operator, true, 1}},
+    {"a file the operator may not write",
+     false,
+     true,
+     [] {
+       operators_shop();
+       put_file("data1.txt", 0444, operator_id());
+     },
+     "data1.txt",
+     false,
+     {"Permission denied", old_bytes, 0444, Who::the_operator, true, 1},
+     {"Permission denied", old_bytes, 0444, Who::the_operator, true, 1}},
+};
+
+void PrintTo(const PlaceCase& row, std::ostream* out) { *out << row.what; }
+
+class PlaceTest : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(PlaceTest, Rewritten) { check_place(GetParam(), true); }
+TEST_P(PlaceTest, Appended) { check_place(GetParam(), false); }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PlaceTest, ::testing::ValuesIn(places),
+                         [](const ::testing::TestParamInfo<PlaceCase>& row) {
+                           std::string name;
+                           for (const char* c = row.param.what; *c != '\0'; ++c) {
+                             if (std::isalnum(static_cast<unsigned char>(*c)) != 0) {
+                               name += *c;
+                             }
+                           }
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace noxel::testing

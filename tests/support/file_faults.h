@@ -1,0 +1,69 @@
+// The file layer's system calls, recorded one by one and made to fail on
+// demand, for the tests of the record files.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "records/file_calls.h"
+
+namespace noxel::testing {
+
+struct FileCall {
+  std::string name;       // "open", "write", "fsync", ...
+  std::string path;       // the path of a call on a path; "" otherwise
+  int fd = -1;            // the descriptor of a call on one
+  int flags = 0;          // open's flags, flock's operation, fallocate's mode
+  std::size_t size = 0;   // the bytes a write or a reservation asks for
+  long result = 0;        // what the call gave (-1 for a failure)
+  std::size_t index = 0;  // its place among the calls recorded
+};
+
+// While it lives, the file layer's calls go through it.
+class FileFaults {
+ public:
+  FileFaults();
+  ~FileFaults();
+  FileFaults(const FileFaults&) = delete;
+  FileFaults& operator=(const FileFaults&) = delete;
+
+  // The `nth` call named `name` (1 for the first) fails with `error`
+  // without being made.
+  void fail(const std::string& name, int error, int nth = 1);
+  // Every call that `when` picks fails with `error` without being made.
+  void fail_when(std::function<bool(const FileCall&)> when, int error);
+  // The `nth` write puts out at most `bytes`.
+  void cut_write(int nth, std::size_t bytes);
+  // Runs before each call, once it is recorded.
+  void before_each(std::function<void(const FileCall&)> action);
+
+  const std::vector<FileCall>& calls() const { return calls_; }
+  std::size_t count(const std::string& name) const;
+  // The index of the first call named `name` that `also` picks, or -1.
+  long find(const std::string& name,
+            const std::function<bool(const FileCall&)>& also = nullptr) const;
+
+  // For the recording calls only.
+  bool intercept(FileCall& call);
+  std::size_t write_cap(std::size_t size);
+  void done(long result) { calls_.back().result = result; }
+
+ private:
+  struct Fault {
+    std::function<bool(const FileCall&)> when;
+    int error;
+    int nth;  // 0: every time
+    int seen = 0;
+  };
+  std::vector<FileCall> calls_;
+  std::vector<Fault> faults_;
+  std::function<void(const FileCall&)> before_each_;
+  int cut_nth_ = 0;
+  std::size_t cut_bytes_ = 0;
+  int writes_ = 0;
+  FileCalls previous_;
+};
+
+}  // namespace noxel::testing
