@@ -36,7 +36,8 @@ void close_fd(int& fd) {
 
 }  // namespace
 
-PipedRun run_piped(const Workspace& workspace, std::string_view input, bool non_blocking_input) {
+PipedRun run_piped(const Workspace& workspace, std::string_view input, bool non_blocking_input,
+                   rlim_t file_size_limit) {
   signal(SIGPIPE, SIG_IGN);
   Pipe in = make_pipe();
   if (non_blocking_input) {
@@ -44,7 +45,8 @@ PipedRun run_piped(const Workspace& workspace, std::string_view input, bool non_
   }
   Pipe out = make_pipe();
   Pipe err = make_pipe();
-  const pid_t pid = spawn_noxel(workspace, {in.read, out.write, err.write, false});
+  const pid_t pid =
+      spawn_noxel(workspace, {in.read, out.write, err.write, false}, file_size_limit);
   close_fd(in.read);
   close_fd(out.write);
   close_fd(err.write);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 
 #include "workspace.h"
 
@@ -21,8 +22,9 @@ struct PipedRun {
 // Gives the program `input`, then ends its input stream. With
 // `non_blocking_input` the program's standard input is in non-blocking mode,
 // as a careless parent may leave it, and the input is held back until the
-// program has shown its first screen and is waiting for a key.
+// program has shown its first screen and is waiting for a key. The files
+// it writes may not grow past `file_size_limit` bytes.
 PipedRun run_piped(const Workspace& workspace, std::string_view input,
-                   bool non_blocking_input = false);
+                   bool non_blocking_input = false, rlim_t file_size_limit = RLIM_INFINITY);
 
 }  // namespace noxel::terminal_test

@@ -25,7 +25,7 @@ class Launch {
     envp_.push_back(nullptr);
   }
 
-  [[noreturn]] void exec(const ChildStdio& stdio) const {
+  [[noreturn]] void exec(const ChildStdio& stdio, rlim_t file_size_limit = RLIM_INFINITY) const {
     dup2(stdio.in, STDIN_FILENO);
     dup2(stdio.out, STDOUT_FILENO);
     dup2(stdio.err, STDERR_FILENO);
@@ -33,6 +33,14 @@ class Launch {
     // program must start with the defaults.
     signal(SIGPIPE, SIG_DFL);
     signal(SIGTTOU, SIG_DFL);
+    // An ignored SIGXFSZ would be inherited and hide what a size limit does.
+    signal(SIGXFSZ, SIG_DFL);
+    if (file_size_limit != RLIM_INFINITY) {
+      rlimit limit{};
+      getrlimit(RLIMIT_FSIZE, &limit);
+      limit.rlim_cur = file_size_limit;
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -124,14 +132,14 @@ int shell_status(int status) {
 
 }  // namespace
 
-pid_t spawn_noxel(const Workspace& workspace, const ChildStdio& stdio) {
+pid_t spawn_noxel(const Workspace& workspace, const ChildStdio& stdio, rlim_t file_size_limit) {
   const Launch launch(workspace);
   const pid_t pid = checked_fork();
   if (pid > 0) {
     return pid;
   }
   new_session(stdio);
-  launch.exec(stdio);
+  launch.exec(stdio, file_size_limit);
 }
 
 pid_t spawn_noxel_as_job(const Workspace& workspace, const JobControl& job) {

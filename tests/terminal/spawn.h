@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <optional>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -25,7 +26,9 @@ struct ChildStdio {
 
 // Runs noxel in the workspace's run directory with its environment. The
 // child's session is its own, so nothing reaches the tester's terminal.
-pid_t spawn_noxel(const Workspace& workspace, const ChildStdio& stdio);
+// Files it writes may not grow past `file_size_limit` bytes.
+pid_t spawn_noxel(const Workspace& workspace, const ChildStdio& stdio,
+                  rlim_t file_size_limit = RLIM_INFINITY);
 
 // A session leader alone has its process group orphaned, and the kernel
 // drops a stop from the terminal sent to such a group. As a shell's job, the

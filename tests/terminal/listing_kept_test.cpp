@@ -1,0 +1,144 @@
+// The listings a Modify and a Calculate write are in their files while the
+// key wait after them stands, and stay there whichever way the program ends
+// at that key; a file-size limit is reported like any failed write, and the
+// program goes on to Exit.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <poll.h>
+#include <set>
+#include <string>
+
+#include "piped_run.h"
+#include "pty_program.h"
+#include "screens.h"
+#include "spawn.h"
+#include "workspace.h"
+
+namespace noxel::terminal_test {
+namespace {
+
+// Started at 14:07 with one entry, Alfa, and the clock standing still.
+const std::string roster =
+    "5/3/1995(2:7)\r\n*****************   \r\nName[1]\tAlfa\r\nIn[1]\t2:7\r\n\r\n";
+const std::string modified = roster +
+                             "5/3/1995(2:7)\r\n***************** \r\nModified data.\r\n"
+                             "Name[1]\tDelta\r\nIn[1]\t2:7 \r\n \r\n";
+const std::string billed =
+    "User information(5/3/1995)(2:7)\r\n***********************************\r\n"
+    "Name[1]\tAlfa\r\nIn[1]\t2:7\r\nOut[1]\t2:7\r\n \r\n";
+
+struct Action {
+  const char* file;
+  std::string bytes;       // of the file at the key wait
+  const char* piped;       // the input up to that key wait
+  std::string keys;        // the same at the terminal, after the first entry
+  const char* shown_last;  // on the screen when the key wait stands
+};
+
+const Action modify{"data1.txt", modified, "\n1\n1\nAlfa\n5\n1\n1\nDelta\n", "5\r1\r1\rDelta\r",
+                    "Press any key to continue......."};
+const Action calculate{"data2.txt", billed, "\n1\n1\nAlfa\n6\n1\n3\n5\n", "6\r1\r3\r5\r",
+                       "Balance: RM5.00"};
+
+enum class Way { end_of_input, hang_up, terminate };
+
+struct KeyWaitCase {
+  const char* label;
+  const Action* action;
+  Way way;
+  int status;
+};
+
+void PrintTo(const KeyWaitCase& row, std::ostream* out) { *out << row.label; }
+
+// Waits until `name` holds `bytes`; false when `patience` runs out.
+bool file_becomes(const Workspace& workspace, const char* name, const std::string& bytes) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (workspace.file(name) != bytes) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      return false;
+    }
+    poll(nullptr, 0, 10);
+  }
+  return true;
+}
+
+class EndedAtTheKeyWait : public ::testing::TestWithParam<KeyWaitCase> {};
+
+TEST_P(EndedAtTheKeyWait, LeavesTheListingInItsFile) {
+  const KeyWaitCase& c = GetParam();
+  Workspace workspace("1995-03-05 14:07:00");
+  if (c.way == Way::end_of_input) {
+    const PipedRun run = run_piped(workspace, c.action->piped);
+    EXPECT_EQ(run.status, c.status) << run.errors;
+    EXPECT_TRUE(run.output.ends_with(c.action->shown_last)) << run.output;
+  } else {
+    PtyProgram program(workspace);
+    ASSERT_TRUE(program.wait_for_text(welcome_last_line)) << program.screen().dump();
+    program.type("x1\r1\rAlfa\r");
+    ASSERT_TRUE(program.wait_for_screen(main_menu)) << program.screen().dump();
+    program.type(c.action->keys);
+    ASSERT_TRUE(program.wait_for_text(c.action->shown_last)) << program.screen().dump();
+    // The listing is there while the key is awaited...
+    EXPECT_TRUE(file_becomes(workspace, c.action->file, c.action->bytes))
+        << workspace.file(c.action->file);
+    // ...and the way out takes nothing back.
+    if (c.way == Way::hang_up) {
+      program.hang_up();
+    } else {
+      program.send_signal(SIGTERM);
+    }
+    EXPECT_EQ(program.wait_exit(), c.status) << program.error_output();
+  }
+  EXPECT_EQ(workspace.file(c.action->file), c.action->bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, EndedAtTheKeyWait,
+    ::testing::Values(KeyWaitCase{"ModifyEndOfInput", &modify, Way::end_of_input, 1},
+                      KeyWaitCase{"ModifyHangUp", &modify, Way::hang_up, 1},
+                      KeyWaitCase{"ModifyTerminate", &modify, Way::terminate, 143},
+                      KeyWaitCase{"CalculateEndOfInput", &calculate, Way::end_of_input, 1},
+                      KeyWaitCase{"CalculateHangUp", &calculate, Way::hang_up, 1},
+                      KeyWaitCase{"CalculateTerminate", &calculate, Way::terminate, 143}),
+    [](const ::testing::TestParamInfo<KeyWaitCase>& row) { return std::string(row.param.label); });
+
+// Under a limit of 100 bytes the roster of two entries (92 bytes) fits; the
+// roster of three, the modification listing and the billing listing do not.
+TEST(FileSizeLimit, EachWriteBeyondItIsReportedAndTheProgramGoesOnToExit) {
+  Workspace workspace("1995-03-05 14:07:00");
+  const std::string two_entries =
+      "5/3/1995(2:7)\r\n*****************   \r\n"
+      "Name[1]\tAlfa\r\nIn[1]\t2:7\r\n\r\nName[2]\tBravo\r\nIn[2]\t2:7\r\n\r\n";
+  ASSERT_EQ(two_entries.size(), 92u);
+  const PipedRun run = run_piped(workspace,
+                                 "\n1\n2\nAlfa\nBravo\n"
+                                 "1\n3\nCharlie\n\n"   // Add Entry, the report's key
+                                 "5\n1\n1\nDelta\n\n\n"  // Modify, its key, the report's
+                                 "6\n2\n3\n5\n\n\n"      // Calculate, its key, the report's
+                                 "7\n",
+                                 false, 100);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::string too_large = "Could not write data1.txt: File too large.";
+  const std::size_t first = run.output.find(too_large);
+  ASSERT_NE(first, std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(too_large, first + 1), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Could not write data2.txt: File too large."), std::string::npos)
+      << run.output;
+  EXPECT_TRUE(run.output.ends_with("\fThank you.")) << run.output;
+  EXPECT_EQ(workspace.file("data1.txt"), two_entries);
+  EXPECT_EQ(workspace.file("data2.txt"), "");
+  std::set<std::string> names;
+  for (const auto& item : std::filesystem::directory_iterator(workspace.run_dir())) {
+    names.insert(item.path().filename().string());
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"data1.txt", "data2.txt"}));
+}
+
+}  // namespace
+}  // namespace noxel::terminal_test
