@@ -24,10 +24,10 @@ int link_following(const char* from, const char* to) {
 }  // namespace
 
 FileCalls real_file_calls() {
-  return {open_file,   ::close,    ::write,  ::pread,     ::pwrite,         ::fsync,
-          ::ftruncate, ::fallocate, ::flock, ::fstat,     ::lstat,          ::readlink,
-          access_effective, ::fchown, ::fchmod, ::fgetxattr, link_following, ::rename,
-          ::unlink,    ::mkostemp};
+  return {open_file,   ::close,        ::write,          ::pread,  ::pwrite,
+          ::fsync,     ::ftruncate,    ::fallocate,      ::flock,  ::fstat,
+          ::lstat,     ::readlink,     access_effective, ::fchown, ::fchmod,
+          ::fgetxattr, link_following, ::rename,         ::unlink, ::mkostemp};
 }
 
 FileCalls file_calls = real_file_calls();

@@ -106,8 +106,8 @@ WriteResult write_in_place(int fd, bool readable, std::string_view bytes) {
   std::string old(static_cast<std::size_t>(before.st_size), '\0');
   std::size_t got = 0;
   while (readable && got < old.size()) {
-    const ssize_t part = file_calls.pread(fd, old.data() + got, old.size() - got,
-                                          static_cast<off_t>(got));
+    const ssize_t part =
+        file_calls.pread(fd, old.data() + got, old.size() - got, static_cast<off_t>(got));
     if (part <= 0) {
       readable = part == 0 || errno == EINTR;
       if (part == 0) {
@@ -128,9 +128,8 @@ WriteResult write_in_place(int fd, bool readable, std::string_view bytes) {
     error = errno;
   }
   if (error != 0) {
-    const bool restored =
-        readable && file_calls.pwrite(fd, old.data(), old.size(), 0) ==
-                        static_cast<ssize_t>(old.size());
+    const bool restored = readable && file_calls.pwrite(fd, old.data(), old.size(), 0) ==
+                                          static_cast<ssize_t>(old.size());
     take_back(fd, restored ? static_cast<off_t>(old.size()) : 0);
     return write_failed(error);
   }
@@ -302,7 +301,7 @@ WriteResult append_file(const char* path, std::string_view bytes) {
       file_calls.close(fd);
       continue;
     }
-    const WriteResult result = append_locked(fd, place.path, bytes, created);
+    WriteResult result = append_locked(fd, place.path, bytes, created);
     file_calls.close(fd);
     return result;
   }

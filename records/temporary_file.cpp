@@ -22,7 +22,8 @@ std::string hidden_name_pattern(const std::string& path) {
 
 // Fills the X's at the end of `pattern` with letters and digits.
 void fill_pattern(std::string& pattern) {
-  static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static constexpr char letters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   static unsigned counter = 0;
   unsigned char noise[6] = {};
   if (getrandom(noise, sizeof noise, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof noise)) {

@@ -75,8 +75,7 @@ int write_whole(int fd, std::string_view bytes) {
 }
 
 WriteResult sync_folder_of(const std::string& path) {
-  const int fd =
-      file_calls.open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  const int fd = file_calls.open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   int error = fd < 0 ? errno : 0;
   // Some file systems cannot flush a folder and always say EINVAL.
   if (fd >= 0 && file_calls.fsync(fd) != 0 && errno != EINVAL) {

@@ -76,7 +76,7 @@ struct FaultCase {
   std::function<void(FileFaults&)> plant;
   const char* reason;  // nullptr: written
   bool synced;
-  std::string data1;   // afterwards
+  std::string data1;  // afterwards
 };
 
 void arrange(Place place) {
@@ -143,9 +143,9 @@ const FaultCase fault_cases[] = {
     {"the folder's fsync fails after the rename", Place::single, Operation::rewrite,
      [](FileFaults& f) { f.fail_when(folder_fsync(f), EIO); }, "Input/output error", false,
      rewritten},
-    {"the folder's fsync fails after an append creates the file", Place::missing,
-     Operation::append, [](FileFaults& f) { f.fail_when(folder_fsync(f), EIO); },
-     "Input/output error", false, listing},
+    {"the folder's fsync fails after an append creates the file", Place::missing, Operation::append,
+     [](FileFaults& f) { f.fail_when(folder_fsync(f), EIO); }, "Input/output error", false,
+     listing},
     {"a folder that cannot be flushed says EINVAL", Place::single, Operation::rewrite,
      [](FileFaults& f) { f.fail_when(folder_fsync(f), EINVAL); }, nullptr, true, rewritten},
     {"the file's state cannot be read", Place::single, Operation::rewrite,
@@ -229,14 +229,13 @@ TEST(ReplaceFile, TheNewFileIsOnDiskBeforeItTakesTheName) {
         faults.fail_when(opens_unnamed, EOPNOTSUPP);
       }
       ASSERT_TRUE(replace_file("data1.txt", listing).ok);
-      const long made = unnamed ? faults.find("open", [](const FileCall& c) {
-        return opens_unnamed(c) && c.result >= 0;
-      })
-                                : faults.find("mkostemp");
+      const long made =
+          unnamed ? faults.find("open",
+                                [](const FileCall& c) { return opens_unnamed(c) && c.result >= 0; })
+                  : faults.find("mkostemp");
       ASSERT_GE(made, 0);
       const int fd = static_cast<int>(faults.calls()[static_cast<std::size_t>(made)].result);
-      const long flushed =
-          faults.find("fsync", [fd](const FileCall& c) { return c.fd == fd; });
+      const long flushed = faults.find("fsync", [fd](const FileCall& c) { return c.fd == fd; });
       const long named = std::max(faults.find("link"), faults.find("rename"));
       EXPECT_GE(flushed, 0) << "the new file is never flushed";
       EXPECT_LT(flushed, named);
@@ -273,8 +272,8 @@ TEST(RecordFiles, EachListingGoesOutInOneWrite) {
     EXPECT_EQ(faults.count("write"), 1u);
     EXPECT_EQ(faults.count("pwrite"), 0u);
     // An append that made the file flushes the folder that now names it.
-    const bool new_name = c.operation == Operation::rewrite ? c.place != Place::two_links
-                                                            : c.place == Place::missing;
+    const bool new_name =
+        c.operation == Operation::rewrite ? c.place != Place::two_links : c.place == Place::missing;
     EXPECT_EQ(faults.find("open", opens_folder) >= 0, new_name);
   }
 }
@@ -286,8 +285,8 @@ struct Held {
 };
 
 TEST(RecordFiles, WaysOutWaitWhileAListingIsWrittenButNotWhileTheLockIsAwaited) {
-  const int ways_out[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGUSR1, SIGUSR2,
-                          SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR, SIGRTMIN};
+  const int ways_out[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGTSTP, SIGUSR1, SIGUSR2,
+                          SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR,  SIGRTMIN};
   const int crashes[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT};
   for (const Place place : {Place::single, Place::two_links}) {
     for (const Operation operation : {Operation::rewrite, Operation::append}) {

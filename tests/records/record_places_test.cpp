@@ -66,8 +66,11 @@ void put_acl(const std::string& name) {
   };
   struct {
     std::uint32_t version = 2;
-    Entry entries[5] = {{1, 6, 0xffffffff}, {2, 6, 4242}, {4, 4, 0xffffffff},
-                        {0x10, 6, 0xffffffff}, {0x20, 4, 0xffffffff}};
+    Entry entries[5] = {{1, 6, 0xffffffff},
+                        {2, 6, 4242},
+                        {4, 4, 0xffffffff},
+                        {0x10, 6, 0xffffffff},
+                        {0x20, 4, 0xffffffff}};
   } acl;
   const std::string path = std::string(shop) + "/" + name;
   ASSERT_EQ(::setxattr(path.c_str(), "system.posix_acl_access", &acl, sizeof acl, 0), 0)
@@ -91,15 +94,15 @@ WriteResult written_by_child(bool as_operator, const std::function<WriteResult()
     ::close(fds[0]);
     ::umask(022);
     const gid_t group = nobody;
-    const bool dropped = !as_operator || !as_root() ||
-                         (::setgroups(1, &group) == 0 && ::setgid(nobody) == 0 &&
-                          ::setuid(nobody) == 0);
+    const bool dropped =
+        !as_operator || !as_root() ||
+        (::setgroups(1, &group) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0);
     if (!dropped || ::chdir(shop) != 0) {
       _exit(2);
     }
     const WriteResult result = write();
-    const std::string report = std::string(result.ok ? "1" : "0") + (result.synced ? "1" : "0") +
-                               result.reason;
+    const std::string report =
+        std::string(result.ok ? "1" : "0") + (result.synced ? "1" : "0") + result.reason;
     const ssize_t put = ::write(fds[1], report.data(), report.size());
     _exit(put == static_cast<ssize_t>(report.size()) ? 0 : 3);
   }

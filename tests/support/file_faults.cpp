@@ -99,10 +99,10 @@ int mkostemp_call(char* pattern, int flags) {
 
 FileFaults::FileFaults() : previous_(file_calls) {
   active = this;
-  file_calls = {open_call,     close_call,  write_call,   pread_call,     pwrite_call,
-                fsync_call,    ftruncate_call, fallocate_call, flock_call, fstat_call,
-                lstat_call,    readlink_call, access_call, fchown_call,   fchmod_call,
-                fgetxattr_call, link_call,  rename_call,  unlink_call,    mkostemp_call};
+  file_calls = {open_call,      close_call,     write_call,     pread_call,  pwrite_call,
+                fsync_call,     ftruncate_call, fallocate_call, flock_call,  fstat_call,
+                lstat_call,     readlink_call,  access_call,    fchown_call, fchmod_call,
+                fgetxattr_call, link_call,      rename_call,    unlink_call, mkostemp_call};
 }
 
 FileFaults::~FileFaults() {

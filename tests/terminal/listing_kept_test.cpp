@@ -118,7 +118,7 @@ TEST(FileSizeLimit, EachWriteBeyondItIsReportedAndTheProgramGoesOnToExit) {
   ASSERT_EQ(two_entries.size(), 92u);
   const PipedRun run = run_piped(workspace,
                                  "\n1\n2\nAlfa\nBravo\n"
-                                 "1\n3\nCharlie\n\n"   // Add Entry, the report's key
+                                 "1\n3\nCharlie\n\n"     // Add Entry, the report's key
                                  "5\n1\n1\nDelta\n\n\n"  // Modify, its key, the report's
                                  "6\n2\n3\n5\n\n\n"      // Calculate, its key, the report's
                                  "7\n",

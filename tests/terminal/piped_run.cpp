@@ -45,8 +45,7 @@ PipedRun run_piped(const Workspace& workspace, std::string_view input, bool non_
   }
   Pipe out = make_pipe();
   Pipe err = make_pipe();
-  const pid_t pid =
-      spawn_noxel(workspace, {in.read, out.write, err.write, false}, file_size_limit);
+  const pid_t pid = spawn_noxel(workspace, {in.read, out.write, err.write, false}, file_size_limit);
   close_fd(in.read);
   close_fd(out.write);
   close_fd(err.write);
