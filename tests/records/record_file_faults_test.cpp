@@ -66,7 +66,7 @@ std::function<bool(const FileCall&)> folder_fsync(const FileFaults& faults) {
   };
 }
 
-enum class Place { missing, single, two_links };
+enum class Place { missing, single, two_links, null_device };
 enum class Operation { rewrite, append };
 
 struct FaultCase {
@@ -80,6 +80,10 @@ struct FaultCase {
 };
 
 void arrange(Place place) {
+  if (place == Place::null_device) {
+    fs::create_symlink("/dev/null", "data1.txt");
+    return;
+  }
   if (place != Place::missing) {
     write_file("data1.txt", old_bytes);
     ASSERT_EQ(::chmod("data1.txt", 0640), 0);
@@ -132,6 +136,8 @@ const FaultCase fault_cases[] = {
        f.fail("write", EIO, 2);
      },
      "Input/output error", true, old_bytes},
+    {"a device takes only part of the listing", Place::null_device, Operation::append,
+     [](FileFaults& f) { f.cut_write(1, 2); }, "Only part of the listing was taken", true, ""},
     {"the rewrite in place fails at fsync", Place::two_links, Operation::rewrite,
      [](FileFaults& f) { f.fail("fsync", EIO); }, "Input/output error", true, old_bytes},
     {"a close that fails after the append's fsync", Place::single, Operation::append,
@@ -186,7 +192,7 @@ TEST_P(InjectedFault, IsReportedAndLeavesAWholeFileAndNoTemporary) {
     EXPECT_EQ(result.reason, c.reason);
   }
   EXPECT_EQ(file_bytes("data1.txt"), c.data1);
-  if (c.place != Place::missing) {
+  if (c.place == Place::single || c.place == Place::two_links) {
     struct stat st {};
     ASSERT_EQ(::stat("data1.txt", &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);

@@ -122,7 +122,8 @@ WriteResult written_by_child(bool as_operator, const std::function<WriteResult()
   return {report[0] == '1', report[1] == '1', report.substr(2)};
 }
 
-enum class Who { the_operator, root };
+// The operator, root, or whoever runs the test (and so set the place up).
+enum class Who { the_operator, root, tester };
 
 struct After {
   const char* reason;  // nullptr: the listing is written
@@ -186,7 +187,10 @@ void check_place(const PlaceCase& c, bool rewrite) {
   struct stat after {};
   ASSERT_EQ(::stat(look.c_str(), &after), 0);
   EXPECT_EQ(after.st_mode & 07777, want.mode);
-  EXPECT_EQ(after.st_uid, want.owner == Who::root ? 0 : operator_id());
+  const uid_t owner = want.owner == Who::root     ? 0
+                      : want.owner == Who::tester ? ::geteuid()
+                                                  : operator_id();
+  EXPECT_EQ(after.st_uid, owner);
   EXPECT_EQ(after.st_nlink, want.links);
   if (existed) {
     EXPECT_EQ(after.st_ino == before.st_ino, want.same_inode);
@@ -344,8 +348,8 @@ const PlaceCase places[] = {
      },
      "data1.txt",
      false,
-     {"Nobody reads the pipe", "", 0666, Who::root, true, 1},
-     {"Nobody reads the pipe", "", 0666, Who::root, true, 1}},
+     {"Nobody reads the pipe", "", 0666, Who::tester, true, 1},
+     {"Nobody reads the pipe", "", 0666, Who::tester, true, 1}},
     {"a directory",
      false,
      true,
@@ -356,8 +360,8 @@ const PlaceCase places[] = {
      },
      "data1.txt",
      false,
-     {"Is a directory", "", 0777, Who::root, true, 2},
-     {"Is a directory", "", 0777, Who::root, true, 2}},
+     {"Is a directory", "", 0777, Who::tester, true, 2},
+     {"Is a directory", "", 0777, Who::tester, true, 2}},
     {"a block device",
      true,
      false,
@@ -384,8 +388,8 @@ const PlaceCase places[] = {
      },
      "data1.txt",
      false,
-     {"Is a socket", "", 0755, Who::root, true, 1},
-     {"Is a socket", "", 0755, Who::root, true, 1}},
+     {"Is a socket", "", 0755, Who::tester, true, 1},
+     {"Is a socket", "", 0755, Who::tester, true, 1}},
     {"a link loop",
      false,
      true,
