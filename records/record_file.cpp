@@ -93,6 +93,28 @@ WriteResult append_locked(int fd, const std::string& path, std::string_view byte
   return created ? sync_folder_of(path) : WriteResult{};
 }
 
+// Reads the file's content into `old`, sized to the length seen; false
+// when it cannot be read.
+bool read_whole(int fd, std::string& old) {
+  std::size_t got = 0;
+  while (got < old.size()) {
+    const ssize_t part =
+        file_calls.pread(fd, old.data() + got, old.size() - got, static_cast<off_t>(got));
+    if (part < 0 && errno == EINTR) {
+      continue;
+    }
+    if (part < 0) {
+      return false;
+    }
+    if (part == 0) {
+      old.resize(got);
+      break;
+    }
+    got += static_cast<std::size_t>(part);
+  }
+  return true;
+}
+
 // Writes the listing over the file's old content, cut to the listing's
 // length. On failure the old content is put back when it could be read,
 // and the file is emptied when it could not: it never holds part of a
@@ -104,19 +126,7 @@ WriteResult write_in_place(int fd, bool readable, std::string_view bytes) {
     return write_failed(errno);
   }
   std::string old(static_cast<std::size_t>(before.st_size), '\0');
-  std::size_t got = 0;
-  while (readable && got < old.size()) {
-    const ssize_t part =
-        file_calls.pread(fd, old.data() + got, old.size() - got, static_cast<off_t>(got));
-    if (part <= 0) {
-      readable = part == 0 || errno == EINTR;
-      if (part == 0) {
-        old.resize(got);
-      }
-      continue;
-    }
-    got += static_cast<std::size_t>(part);
-  }
+  readable = readable && read_whole(fd, old);
   int error = reserve_space(fd, 0, bytes.size());
   if (error == 0) {
     error = write_whole(fd, bytes);
