@@ -76,7 +76,8 @@ TEST_P(EndedAtTheKeyWait, LeavesTheListingInItsFile) {
   if (c.way == Way::end_of_input) {
     const PipedRun run = run_piped(workspace, c.action->piped);
     EXPECT_EQ(run.status, c.status) << run.errors;
-    EXPECT_TRUE(run.output.ends_with(c.action->shown_last)) << run.output;
+    // The way out ends the open line.
+    EXPECT_TRUE(run.output.ends_with(std::string(c.action->shown_last) + "\n")) << run.output;
   } else {
     PtyProgram program(workspace);
     ASSERT_TRUE(program.wait_for_text(welcome_last_line)) << program.screen().dump();
@@ -130,7 +131,7 @@ TEST(FileSizeLimit, EachWriteBeyondItIsReportedAndTheProgramGoesOnToExit) {
   EXPECT_NE(run.output.find(too_large, first + 1), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("Could not write data2.txt: File too large."), std::string::npos)
       << run.output;
-  EXPECT_TRUE(run.output.ends_with("\fThank you.")) << run.output;
+  EXPECT_TRUE(run.output.ends_with("\fThank you.\n")) << run.output;
   EXPECT_EQ(workspace.file("data1.txt"), two_entries);
   EXPECT_EQ(workspace.file("data2.txt"), "");
   std::set<std::string> names;
