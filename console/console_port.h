@@ -36,11 +36,20 @@ struct CalendarDate {
   std::int16_t year = 1970;
 };
 
+// One reading of the clock. Only the clock that gave it can tell the local
+// date and time of day it stands for.
+struct ClockInstant {
+  std::int64_t count = 0;
+};
+
 class ClockPort {
  public:
   virtual ~ClockPort() = default;
-  virtual TimeOfDay current_time() = 0;
-  virtual CalendarDate current_date() = 0;
+  // Reads the clock once; cheap, as it needs no time zone.
+  virtual ClockInstant read() = 0;
+  // The local time of day and date at a reading this clock gave.
+  virtual TimeOfDay current_time(ClockInstant at) = 0;
+  virtual CalendarDate current_date(ClockInstant at) = 0;
 };
 
 }  // namespace noxel

@@ -7,8 +7,9 @@ namespace noxel {
 
 class SystemClock final : public ClockPort {
  public:
-  TimeOfDay current_time() override;
-  CalendarDate current_date() override;
+  ClockInstant read() override;
+  TimeOfDay current_time(ClockInstant at) override;
+  CalendarDate current_date(ClockInstant at) override;
 };
 
 }  // namespace noxel

@@ -23,6 +23,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "console/console_port.h"
@@ -82,11 +83,27 @@ void trace(std::string_view bytes) {
 
 class FuzzClock final : public noxel::ClockPort {
  public:
-  noxel::TimeOfDay current_time() override { return now; }
-  noxel::CalendarDate current_date() override { return today; }
+  // A reading keeps the clock as it stands, for a conversion after a marker.
+  noxel::ClockInstant read() override {
+    readings_.push_back({today, now});
+    return {static_cast<std::int64_t>(readings_.size() - 1)};
+  }
+  noxel::TimeOfDay current_time(noxel::ClockInstant at) override {
+    return readings_.at(static_cast<std::size_t>(at.count)).time;
+  }
+  noxel::CalendarDate current_date(noxel::ClockInstant at) override {
+    return readings_.at(static_cast<std::size_t>(at.count)).date;
+  }
 
   noxel::TimeOfDay now{14, 7};
   noxel::CalendarDate today{5, 3, 1995};
+
+ private:
+  struct Moment {
+    noxel::CalendarDate date;
+    noxel::TimeOfDay time;
+  };
+  std::vector<Moment> readings_;
 };
 
 // Up to three numbers in the marker, each capped so it cannot overflow.

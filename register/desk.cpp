@@ -2,11 +2,13 @@
 
 namespace noxel {
 
-ClockReading read_clock(Desk& desk) {
-  const TimeOfDay now = desk.clock.current_time();
+ClockReading read_clock(Desk& desk) { return reading_at(desk, desk.clock.read()); }
+
+ClockReading reading_at(Desk& desk, ClockInstant at) {
+  const TimeOfDay time = desk.clock.current_time(at);
   ClockReading reading;
-  reading.hour = to_twelve_hour(static_cast<std::uint8_t>(now.hour));
-  reading.minute = static_cast<std::uint8_t>(now.minute);
+  reading.hour = to_twelve_hour(static_cast<std::uint8_t>(time.hour));
+  reading.minute = static_cast<std::uint8_t>(time.minute);
   desk.last_reading = reading;
   return reading;
 }

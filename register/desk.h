@@ -26,6 +26,9 @@ struct Desk {
 // One reading of the clock, folded onto the dial; it becomes `last_reading`.
 ClockReading read_clock(Desk& desk);
 
+// The same for a reading taken earlier.
+ClockReading reading_at(Desk& desk, ClockInstant at);
+
 // Stamps the In time of entry k from one clock reading.
 void stamp_in_time(Desk& desk, int k);
 

@@ -78,10 +78,15 @@ void input_entry(Desk& desk, int k) {
 }
 
 int run_dialogue(Desk& desk) {
-  desk.run_date = desk.clock.current_date();
-  desk.start_time = read_clock(desk);
+  // One reading gives the run date and the start time, so both are of the
+  // same instant even across midnight. It is turned into local time only
+  // after the welcome screen: loading the time zone then costs the first
+  // screen nothing.
+  const ClockInstant started = desk.clock.read();
   show_welcome(desk.console);
   wait_key(desk.console);
+  desk.run_date = desk.clock.current_date(started);
+  desk.start_time = reading_at(desk, started);
   if (run_start_menu(desk)) {
     run_main_menu(desk);
   }

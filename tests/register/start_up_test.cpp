@@ -201,17 +201,19 @@ TEST(InitialInput, ThirtySixEntriesAreTheMost) {
 
 // The clock is moved right after each typed name: a reading taken at the
 // prompt, before the name, would give the time before the move.
-TEST(ClockReadings, InTimesAreTakenAfterTheNameAndTheRunDateAndStartTimeOnce) {
+TEST(ClockReadings, InTimesAreTakenAfterTheNameAndTheRunDateAndStartTimeFromOneReading) {
   struct Case {
     const char* what;
     TimeOfDay start;
+    std::vector<FakeMoment> ticks;  // where the first readings move the clock
     std::function<void(ScriptedConsole&)> script;
     std::string data1;
-    int time_reads;
+    std::size_t readings;
   };
   const Case cases[] = {
       {"three entries around noon; the start time is read before the welcome key",
        {14, 7},
+       {},
        [](ScriptedConsole& p) {
          p.at(9, 30).key().type("1").type("3");
          p.type("Alfa").at(11, 58).type("Bravo").at(11, 59).type("Charlie").at(12, 1).type("7");
@@ -223,11 +225,13 @@ TEST(ClockReadings, InTimesAreTakenAfterTheNameAndTheRunDateAndStartTimeOnce) {
        4},
       {"a run started just after midnight",
        {0, 5},
+       {},
        [](ScriptedConsole& p) { p.key().type("1").type("1").type("Alfa").at(0, 40).type("7"); },
        crlf("5/3/1995(12:5)\n*****************   \nName[1]\tAlfa\nIn[1]\t12:40\n\n"),
        2},
       {"an Add Entry after midnight keeps the run date and start time",
        {23, 50},
+       {},
        [](ScriptedConsole& p) {
          p.key().type("1").type("1").type("Alfa").at(23, 58);
          p.type("1").type("2").on(6, 3, 1995).type("Bravo").at(0, 40).type("7");
@@ -236,19 +240,46 @@ TEST(ClockReadings, InTimesAreTakenAfterTheNameAndTheRunDateAndStartTimeOnce) {
             "Name[1]\tAlfa\nIn[1]\t11:58\n\n"
             "Name[2]\tBravo\nIn[2]\t12:40\n\n"),
        3},
+      // Midnight passes between any two readings: a date and a time of two
+      // readings would not be of one day.
+      {"a start a minute before midnight: date and time of the same instant",
+       {14, 7},
+       {{{5, 3, 1995}, {23, 59}}, {{6, 3, 1995}, {0, 0}}, {{6, 3, 1995}, {0, 1}}},
+       [](ScriptedConsole& p) { p.key().type("1").type("1").type("Alfa").type("7"); },
+       crlf("5/3/1995(11:59)\n*****************   \nName[1]\tAlfa\nIn[1]\t12:0\n\n"),
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     Session s;
     s.clock.now = c.start;
+    s.clock.ticks.assign(c.ticks.begin(), c.ticks.end());
     c.script(s.port);
     s.run();
     EXPECT_EQ(s.port.script_error, "");
     EXPECT_EQ(s.status, 0);
     EXPECT_EQ(file_bytes("data1.txt"), c.data1);
-    EXPECT_EQ(s.clock.time_reads, c.time_reads);
+    EXPECT_EQ(s.clock.readings.size(), c.readings);
+    EXPECT_EQ(s.clock.time_reads, static_cast<int>(c.readings));
     EXPECT_EQ(s.clock.date_reads, 1);
+  }
+}
+
+// The time zone is loaded on the first turn into local time; the welcome
+// screen must not wait for it.
+TEST(ClockReadings, TheStartReadingIsTurnedIntoLocalTimeOnlyAfterTheWelcomeScreen) {
+  for (const bool key_pressed : {false, true}) {
+    SCOPED_TRACE(key_pressed ? "the welcome key is pressed" : "the input ends at the welcome");
+    Session s;
+    if (key_pressed) {
+      s.port.key();
+    }
+    s.run();
+    EXPECT_TRUE(s.input_ended);
+    EXPECT_EQ(s.clock.readings.size(), 1u);
+    EXPECT_EQ(s.clock.date_reads, key_pressed ? 1 : 0);
+    EXPECT_EQ(s.clock.time_reads, key_pressed ? 1 : 0);
   }
 }
 

@@ -14,6 +14,16 @@
 
 namespace noxel::testing {
 
+ClockInstant FakeClock::read() {
+  if (!ticks.empty()) {
+    today = ticks.front().date;
+    now = ticks.front().time;
+    ticks.pop_front();
+  }
+  readings.push_back({today, now});
+  return {static_cast<std::int64_t>(readings.size() - 1)};
+}
+
 ScriptedConsole& ScriptedConsole::type(std::string text) {
   steps_.push_back({Step::Kind::line, std::move(text)});
   return *this;

@@ -15,21 +15,35 @@
 
 namespace noxel::testing {
 
+// The date and time of day standing at one reading of the fake clock.
+struct FakeMoment {
+  CalendarDate date;
+  TimeOfDay time;
+};
+
+// Each reading keeps the date and time standing then, and its instant is the
+// reading's number: turned into local time later, it still gives what stood
+// at the reading.
 class FakeClock final : public ClockPort {
  public:
-  TimeOfDay current_time() override {
+  ClockInstant read() override;
+  TimeOfDay current_time(ClockInstant at) override {
     ++time_reads;
-    return now;
+    return readings.at(static_cast<std::size_t>(at.count)).time;
   }
-  CalendarDate current_date() override {
+  CalendarDate current_date(ClockInstant at) override {
     ++date_reads;
-    return today;
+    return readings.at(static_cast<std::size_t>(at.count)).date;
   }
 
   TimeOfDay now{14, 7};
   CalendarDate today{5, 3, 1995};
-  int time_reads = 0;
-  int date_reads = 0;
+  // Moments the next readings move the clock to, one each: a clock that
+  // moves between two readings with no step of the script between them.
+  std::deque<FakeMoment> ticks;
+  std::vector<FakeMoment> readings;
+  int time_reads = 0;  // times of day asked for
+  int date_reads = 0;  // dates asked for
 };
 
 class ScriptedConsole final : public ConsolePort {
