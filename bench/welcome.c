@@ -1,7 +1,15 @@
 /* The yardstick for noxel's start-up: a minimal C program that writes the
- * same welcome screen bytes (tabs already expanded, as noxel shows them when
- * its output is not a terminal), waits for a key line on standard input, meets
- * the end of input there and exits with status 1 as noxel does. */
+ * same bytes as `noxel </dev/null`. The welcome screen in one write (tabs
+ * already expanded, as noxel shows them when its output is not a terminal),
+ * standard input read to its end, the line end that leaves the cursor at the
+ * start of a line, and the end-of-input message on standard error; exit
+ * status 1, as noxel's.
+ *
+ * With the argument "key" it stands for the interactive start on a terminal
+ * instead: raw mode (as noxel's line editor needs), the welcome screen, and a
+ * wait for one key. */
+#include <string.h>
+#include <termios.h>
 #include <unistd.h>
 
 #define EIGHT "        "
@@ -16,21 +24,32 @@ static const char screen[] =
     "\n" SEVEN_TABS "---------------"
     "\n\nPress any key to continue.....";
 
-int main(void) {
-  char key[4096];
-  ssize_t got;
+int main(int argc, char** argv) {
+  char input[4096];
+  if (argc > 1 && strcmp(argv[1], "key") == 0) {
+    struct termios saved, raw;
+    if (tcgetattr(STDIN_FILENO, &saved) != 0) {
+      return 2;
+    }
+    raw = saved;
+    raw.c_lflag &= ~(tcflag_t)(ICANON | ECHO | IEXTEN);
+    raw.c_iflag &= ~(tcflag_t)(IXON | ICRNL);
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0 ||
+        write(STDOUT_FILENO, screen, sizeof screen - 1) < 0) {
+      return 2;
+    }
+    const ssize_t got = read(STDIN_FILENO, input, 1);
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    return got == 1 ? 0 : 1;
+  }
   if (write(STDOUT_FILENO, screen, sizeof screen - 1) < 0) {
     return 2;
   }
-  do {
-    got = read(STDIN_FILENO, key, sizeof key);
-  } while (got > 0 && key[got - 1] != '\n');
-  if (got == 0) {
-    static const char message[] = "noxel: end of input\n";
-    if (write(STDERR_FILENO, message, sizeof message - 1) < 0) {
-      return 2;
-    }
-    return 1;
+  while (read(STDIN_FILENO, input, sizeof input) > 0) {
   }
-  return 0;
+  static const char message[] = "noxel: end of input\n";
+  if (write(STDOUT_FILENO, "\n", 1) < 0 || write(STDERR_FILENO, message, sizeof message - 1) < 0) {
+    return 2;
+  }
+  return 1;
 }

@@ -1,0 +1,195 @@
+/* Times the interactive start of two programs in paired, alternating runs:
+ * from posix_spawn on a fresh pseudo-terminal to the moment the terminal
+ * shows the last bytes of the first screen, where the program waits for a
+ * key. Prints the median time of each and the median of the per-pair ratios
+ * A/B.
+ *
+ *   pty_pairs RUNS LAST_BYTES PROGRAM_A [ARG] -- PROGRAM_B [ARG]
+ *
+ * Each program gets the terminal (80x24) as its controlling terminal and as
+ * its standard input, output and error. Once LAST_BYTES has arrived the
+ * program is killed; nothing after the wait is timed. Both programs must
+ * show the same bytes up to there, or the comparison is refused. */
+#define _GNU_SOURCE
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+extern char** environ;
+
+/* A first screen larger than this is no first screen. */
+enum { screen_limit = 1 << 16, wait_ms = 5000 };
+
+struct command {
+  char* argv[3];
+  char* screen; /* what the first run showed, for the others to match */
+  size_t screen_size;
+};
+
+static double now_ms(void) {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return (double)t.tv_sec * 1e3 + (double)t.tv_nsec / 1e6;
+}
+
+static void fail(const char* what) {
+  perror(what);
+  exit(2);
+}
+
+static int ends_with(const char* text, size_t size, const char* tail) {
+  const size_t n = strlen(tail);
+  return size >= n && memcmp(text + size - n, tail, n) == 0;
+}
+
+static double run(struct command* c, const char* last_bytes) {
+  static char shown[screen_limit];
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    fail("posix_openpt");
+  }
+  const struct winsize size = {24, 80, 0, 0};
+  ioctl(master, TIOCSWINSZ, &size);
+  const char* slave = ptsname(master);
+  if (slave == NULL) {
+    fail("ptsname");
+  }
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  /* A new session, so that opening the terminal makes it the controlling one. */
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, slave, O_RDWR, 0);
+  posix_spawn_file_actions_adddup2(&actions, 0, 1);
+  posix_spawn_file_actions_adddup2(&actions, 0, 2);
+
+  const double start = now_ms();
+  pid_t pid;
+  if (posix_spawn(&pid, c->argv[0], &actions, &attributes, c->argv, environ) != 0) {
+    fail(c->argv[0]);
+  }
+  size_t got = 0;
+  while (!ends_with(shown, got, last_bytes)) {
+    struct pollfd ready = {master, POLLIN, 0};
+    const int n = poll(&ready, 1, wait_ms);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      fprintf(stderr, "%s: the first screen did not end as expected\n", c->argv[0]);
+      exit(2);
+    }
+    const ssize_t bytes = read(master, shown + got, sizeof shown - got);
+    if (bytes <= 0) {
+      fprintf(stderr, "%s: the terminal closed before the first screen ended\n", c->argv[0]);
+      exit(2);
+    }
+    got += (size_t)bytes;
+  }
+  const double took = now_ms() - start;
+
+  kill(pid, SIGKILL);
+  if (waitpid(pid, NULL, 0) != pid) {
+    fail("waitpid");
+  }
+  close(master);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (c->screen == NULL) {
+    c->screen = malloc(got);
+    if (c->screen == NULL) {
+      fail("malloc");
+    }
+    memcpy(c->screen, shown, got);
+    c->screen_size = got;
+  } else if (got != c->screen_size || memcmp(shown, c->screen, got) != 0) {
+    fprintf(stderr, "%s: the first screen differs from its first run's\n", c->argv[0]);
+    exit(2);
+  }
+  return took;
+}
+
+static int by_value(const void* a, const void* b) {
+  const double x = *(const double*)a, y = *(const double*)b;
+  return (x > y) - (x < y);
+}
+
+static double median(double* v, int n) {
+  qsort(v, (size_t)n, sizeof *v, by_value);
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+/* Takes PROGRAM [ARG] from argv at *i, up to "--" or the end. */
+static void take_command(struct command* c, int argc, char** argv, int* i) {
+  if (*i >= argc || strcmp(argv[*i], "--") == 0) {
+    fprintf(stderr, "pty_pairs: a program is missing\n");
+    exit(2);
+  }
+  c->argv[0] = argv[(*i)++];
+  c->argv[1] = NULL;
+  c->argv[2] = NULL;
+  if (*i < argc && strcmp(argv[*i], "--") != 0) {
+    c->argv[1] = argv[(*i)++];
+  }
+}
+
+int main(int argc, char** argv) {
+  if (argc < 6 || atoi(argv[1]) < 1) {
+    fprintf(stderr, "usage: pty_pairs RUNS LAST_BYTES PROGRAM_A [ARG] -- PROGRAM_B [ARG]\n");
+    return 2;
+  }
+  const int runs = atoi(argv[1]);
+  const char* last_bytes = argv[2];
+  struct command a = {{NULL}, NULL, 0}, b = {{NULL}, NULL, 0};
+  int i = 3;
+  take_command(&a, argc, argv, &i);
+  if (i >= argc || strcmp(argv[i], "--") != 0) {
+    fprintf(stderr, "pty_pairs: \"--\" must stand between the two programs\n");
+    return 2;
+  }
+  ++i;
+  take_command(&b, argc, argv, &i);
+
+  double* ta = malloc(sizeof(double) * (size_t)runs);
+  double* tb = malloc(sizeof(double) * (size_t)runs);
+  double* ratio = malloc(sizeof(double) * (size_t)runs);
+  if (!ta || !tb || !ratio) {
+    return 2;
+  }
+  const int warmup = runs < 10 ? 1 : 5;
+  for (int k = -warmup; k < runs; ++k) {
+    double x, y;
+    if (k % 2 == 0) {
+      x = run(&a, last_bytes);
+      y = run(&b, last_bytes);
+    } else {
+      y = run(&b, last_bytes);
+      x = run(&a, last_bytes);
+    }
+    if (k >= 0) {
+      ta[k] = x;
+      tb[k] = y;
+      ratio[k] = x / y;
+    }
+  }
+  if (a.screen_size != b.screen_size || memcmp(a.screen, b.screen, a.screen_size) != 0) {
+    fprintf(stderr, "pty_pairs: the two programs' first screens differ\n");
+    return 2;
+  }
+  const double ma = median(ta, runs), mb = median(tb, runs), mr = median(ratio, runs);
+  printf("pairs %d  A median %.3f ms  B median %.3f ms\n", runs, ma, mb);
+  printf("ratio A/B: median %.3f  (10th %.3f, 90th %.3f percentile)\n", mr, ratio[runs / 10],
+         ratio[runs - 1 - runs / 10]);
+  return 0;
+}
