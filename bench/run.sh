@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
-# Noxel's benchmark: start-up against a minimal C program, the cost of one
-# action over a long session, the write(2) calls per prompt and per record-file
-# listing, and the peak resident memory. Prints each figure and its bound, and
-# exits 1 if a bound is missed. Not part of the test run; rerun it with
+# Noxel's benchmark: start-up against a minimal C program (to the end of
+# input, and to the key wait on a pseudo-terminal), the cost of one action
+# over long sessions, the fsyncs per action on the disk, the write(2) calls
+# per prompt and per record-file listing, and the peak resident memory.
+# Prints each figure and its bound, and exits 1 if a bound is missed. Not part
+# of the test run; rerun it with
 #
 #   bash bench/run.sh
 #
-# Needs cmake, a C++ compiler, cc, strace and GNU time (/usr/bin/time);
-# hyperfine is used for a second look at the start-up when it is installed.
-# Set STARTUP_PAIRS or SESSION_PAIRS to change the number of paired runs.
+# Needs cmake, a C++ compiler, cc, strace and GNU time (/usr/bin/time).
+# The counts can be changed: STARTUP_PAIRS, PTY_PAIRS, SESSION_PAIRS,
+# LONG_PAIRS, DISK_ACTIONS, DISK_RUNS, MEMORY_SAMPLES, BENCH_JOBS.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build="$root/build/bench"
-startup_pairs=${STARTUP_PAIRS:-1000}
+startup_pairs=${STARTUP_PAIRS:-2000}
+pty_pairs=${PTY_PAIRS:-1000}
 session_pairs=${SESSION_PAIRS:-21}
+long_pairs=${LONG_PAIRS:-5}
+disk_actions=${DISK_ACTIONS:-1000}
+disk_runs=${DISK_RUNS:-3}
+memory_samples=${MEMORY_SAMPLES:-5}
+jobs=${BENCH_JOBS:-$(($(nproc) < 8 ? $(nproc) : 8))}
 failed=0
 
 for tool in cmake cc strace /usr/bin/time; do
@@ -22,14 +29,18 @@ for tool in cmake cc strace /usr/bin/time; do
 done
 
 # The record files are written with fsync: on tmpfs that costs next to
-# nothing, so the figures are the program's and not the disk's.
+# nothing, so the session figures are the program's and not the disk's. The
+# disk gets a row of its own.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then
   work=$(mktemp -d /dev/shm/noxel-bench.XXXXXX)
 else
   work=$(mktemp -d)
   echo "note: /dev/shm is not usable; the sessions run in $work, so fsync reaches the disk"
 fi
-trap 'rm -rf "$work"' EXIT
+mkdir -p "$root/build"
+build=$(mktemp -d "$root/build/bench.XXXXXX")
+disk=$(mktemp -d "$root/build/bench-disk.XXXXXX")
+trap 'rm -rf "$work" "$build" "$disk"' EXIT
 
 # check WHAT FIGURE BOUND: prints the figure against its bound, PASS when
 # FIGURE <= BOUND.
@@ -42,15 +53,24 @@ check() {
   fi
 }
 
-echo "== build"
+# median: the median of the numbers on standard input, one a line.
+median() {
+  sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+echo "== build (a fresh folder, the default build type)"
 # The default build's flags (RelWithDebInfo, the C++ runtime linked
 # statically); the tests are left out only so that they need not be built.
 cmake -S "$root" -B "$build" -DNOXEL_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target noxel -j "$(nproc)" >/dev/null
+cmake --build "$build" --target noxel -j "$jobs" >/dev/null
 noxel="$build/noxel"
+compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
 cc -O2 -o "$work/welcome" "$root/bench/welcome.c"
 cc -O2 -o "$work/pairs" "$root/bench/pairs.c"
-echo "noxel: $noxel ($(${CXX:-c++} --version | head -n 1))"
+cc -O2 -o "$work/pty_pairs" "$root/bench/pty_pairs.c"
+echo "noxel: $noxel ($build_type), $compiler: $("$compiler" --version | head -n 1)"
+echo "C programs: $(cc --version | head -n 1), -O2"
 echo "machine: $(uname -srm), $(nproc) CPUs, $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)"
 
 cd "$work"
@@ -60,88 +80,118 @@ cd "$work"
 "$noxel" </dev/null >noxel.screen 2>noxel.err && status=0 || status=$?
 "$work/welcome" </dev/null >welcome.screen 2>welcome.err || true
 if ! cmp -s noxel.screen welcome.screen || ! cmp -s noxel.err welcome.err || [ "$status" != 1 ]; then
-  echo "bench: the C program's welcome screen differs from noxel's (or noxel did not exit 1)" >&2
+  echo "bench: the C program's output differs from noxel </dev/null (or noxel did not exit 1)" >&2
   exit 2
 fi
+# The key wait comes after the welcome screen's last line.
+last_bytes=$(tail -n 1 welcome.screen)
 
 echo
-echo "== start-up to the first screen: noxel </dev/null against bench/welcome.c"
-if command -v hyperfine >/dev/null; then
-  hyperfine -N -i --style basic --warmup 50 --runs 500 \
-    -n noxel "$noxel" -n welcome.c "$work/welcome" 2>&1 | grep -v "^ *Warning"
-fi
+echo "== start-up to the end of input: noxel </dev/null against bench/welcome.c"
 ./pairs "$startup_pairs" /dev/null "$noxel" /dev/null "$work/welcome" | tee startup.txt
 ratio=$(awk '/^ratio/ { print $4 }' startup.txt)
-check "start-up ratio noxel / C program, median of $startup_pairs paired runs" "$ratio" 1.3
+check "start-up ratio noxel / C program, median of $startup_pairs paired runs" "$ratio" 1.10
+
+echo
+echo "== interactive start: to the welcome screen's key wait on a pseudo-terminal"
+# Both programs must show the same bytes there, or pty_pairs refuses.
+./pty_pairs "$pty_pairs" "$last_bytes" "$noxel" -- "$work/welcome" key | tee pty.txt
 
 # A scripted session over a full table of 36 entries: the key at the welcome
 # screen, Input, 36 names, then ACTIONS main-menu actions taken in turn from
 # Output, search by number, search by name, Modify and Calculate, then Exit.
+# What it holds, counted as it is written, goes to FILE.counts: input lines,
+# key presses, Modifies, Calculates and Exits.
 session() {
-  awk -v actions="$1" 'BEGIN {
+  awk -v actions="$1" -v counts="$2.counts" 'BEGIN {
     n = 36
-    printf "\n1\n%d\n", n
+    printf "\n1\n%d\n", n; lines = 3; keys = 1
     for (k = 1; k <= n; ++k) printf "Guest%02d\n", k
+    lines += n
     for (i = 0; i < actions; ++i) {
       k = i % n + 1
       kind = i % 5
-      if (kind == 0) printf "2\n\n"                              # Output, key
-      else if (kind == 1) printf "3\n%d\n\n0\n", k               # number, key, cancel
-      else if (kind == 2) printf "4\nGuest%02d\n\n2\n", k        # name, key, no more
-      else if (kind == 3) printf "5\n%d\n1\nGuest%02d\n\n", k, k # number, yes, name, key
-      else printf "6\n%d\n3\n5\n\n", k                           # number, rate, payment, key
+      if (kind == 0) { printf "2\n\n"; lines += 2; keys += 1 }                                # Output, key
+      else if (kind == 1) { printf "3\n%d\n\n0\n", k; lines += 4; keys += 1 }                 # number, key, cancel
+      else if (kind == 2) { printf "4\nGuest%02d\n\n2\n", k; lines += 4; keys += 1 }          # name, key, no more
+      else if (kind == 3) { printf "5\n%d\n1\nGuest%02d\n\n", k, k; lines += 5; keys += 1; modifies++ } # number, yes, name, key
+      else { printf "6\n%d\n3\n5\n\n", k; lines += 5; keys += 1; calculates++ }               # number, rate, payment, key
     }
-    printf "7\n"
-  }'
+    printf "7\n"; lines += 1; exits = 1
+    print lines, keys, modifies + 0, calculates + 0, exits > counts
+  }' >"$2"
 }
-session 100 >s100
-session 1000 >s1k
-session 10000 >s10k
+session 100 s100
+session 1000 s1k
+session 10000 s10k
+session 100000 s100k
+session "$disk_actions" sdisk
 for s in s100 s1k s10k; do
-  rm -f data1.txt data2.txt
-  "$noxel" <"$s" >/dev/null || { echo "bench: session $s did not end with status 0" >&2; exit 2; }
+  mkdir "run-$s"
+  (cd "run-$s" && "$noxel" <"../$s" >/dev/null) ||
+    { echo "bench: session $s did not end with status 0" >&2; exit 2; }
+  rm -rf "run-$s"
 done
 
+# long_session NAME BIG SMALL BIG_ACTIONS SMALL_ACTIONS PAIRS
+long_session() {
+  echo
+  echo "== $1 against $2 actions (each run in a fresh folder on $(df --output=fstype . | tail -n 1))"
+  ./pairs "$6" "$2" "$noxel" "$3" "$noxel" | tee "$1.txt"
+  ratio=$(awk '/^ratio/ { print $4 }' "$1.txt")
+  per_action=$(awk -v n=$(($4 - $5)) '/^difference/ { printf "%.1f", $4 / n * 1000 }' "$1.txt")
+  echo "per action: $per_action us (median of the per-pair differences, over $(($4 - $5)) actions)"
+  check "session ratio $4 / $5 actions, median of $6 paired runs" "$ratio" 11
+}
+long_session "10k-1k" s10k s1k 10000 1000 "$session_pairs"
+long_session "100k-10k" s100k s10k 100000 10000 "$long_pairs"
+
 echo
-echo "== cost of one action over the session: 10,000 actions against 1,000 (in $work, tmpfs)"
-rm -f data1.txt data2.txt
-./pairs "$session_pairs" s10k "$noxel" s1k "$noxel" | tee session.txt
-ratio=$(awk '/^ratio/ { print $4 }' session.txt)
-per_action=$(awk '/^pairs/ { printf "%.1f", ($5 - $11) / 9000 * 1000 }' session.txt)
-echo "per action (difference of the medians over 9,000 actions): $per_action us"
-check "session ratio 10,000 / 1,000 actions, median of $session_pairs paired runs" "$ratio" 11
+echo "== a session of $disk_actions actions on the disk ($(df --output=fstype "$disk" | tail -n 1), $disk)"
+for i in $(seq "$disk_runs"); do
+  rm -f "$disk"/data1.txt "$disk"/data2.txt
+  start=$(date +%s%N)
+  (cd "$disk" && "$noxel" <"$work/sdisk" >/dev/null)
+  echo $(( ($(date +%s%N) - start) / 1000 ))
+done | median >disk-us.txt
+rm -f "$disk"/data1.txt "$disk"/data2.txt
+(cd "$disk" && strace -f -c -e trace=fsync,fdatasync -o "$work/fsync.txt" "$noxel" <"$work/sdisk" >/dev/null)
+fsyncs=$(awk '$NF == "fsync" || $NF == "fdatasync" { n += $4 } END { print n + 0 }' fsync.txt)
+read -r _ _ disk_modifies disk_calculates _ <sdisk.counts
+awk -v us="$(cat disk-us.txt)" -v n="$disk_actions" -v f="$fsyncs" -v m="$disk_modifies" -v c="$disk_calculates" 'BEGIN {
+  printf "median of %d runs: %.0f ms, %.0f us per action\n", '"$disk_runs"', us / 1000, us / n
+  printf "fsync calls: %d, %.2f per action (%d Modifies and %d Calculates, each writing a listing; 1 initial listing)\n", f, f / n, m, c
+}'
 
 echo
 echo "== write(2) calls in a session of 100 actions"
+mkdir run-writes && cd run-writes
+strace -f -c -e trace=write "$noxel" <../s100 >/dev/null 2>../strace-summary.txt
 rm -f data1.txt data2.txt
-strace -f -c -e trace=write "$noxel" <s100 >/dev/null 2>strace-summary.txt
+strace -f -e trace=write -o ../trace.txt "$noxel" <../s100 >/dev/null
+cd .. && rm -rf run-writes
 cat strace-summary.txt
-rm -f data1.txt data2.txt
-strace -f -e trace=write -o trace.txt "$noxel" <s100 >/dev/null
-lines=$(wc -l <s100)
-keys=$(grep -c '^$' s100 || true)   # the session's key presses are its empty lines
+read -r lines keys modifies calculates exits <s100.counts
 reads=$((lines - keys))
 # Every input line answers one prompt, flushed in one write before the read or
 # key wait that takes the line; each answer read is echoed in one write. Two
 # more screens are flushed without a read: the entry and Out lines of each
 # Calculate, shown and at once replaced by the usage screen, and the closing
-# "Thank you.". The initial input, each Modify and each Calculate write one
-# record-file listing. In this session one action in five is a Modify and one
-# a Calculate.
-calculations=$((100 / 5))
-listings=$((1 + 2 * calculations))
-screen_bound=$((lines + reads + calculations + 1))
+# "Thank you." of Exit. The initial input, each Modify and each Calculate
+# write one record-file listing.
+listings=$((1 + modifies + calculates))
+screen_bound=$((lines + reads + calculates + exits))
 # Lines look like "write(FD, ...) = BYTES": count the calls and bytes per FD.
 sed -n 's/^[0-9]* *write(\([0-9]*\),.* = \([0-9]*\)$/\1 \2/p' trace.txt | awk -v lines="$lines" -v reads="$reads" -v keys="$keys" \
-  -v calculations="$calculations" -v listings="$listings" '
+  -v calculates="$calculates" -v exits="$exits" -v listings="$listings" '
   { calls[$1]++; bytes[$1] += $2 }
   END {
     out = calls[1] + 0; files = 0
     for (fd in calls) if (fd + 0 > 2) files += calls[fd]
     printf "input lines %d: %d answers read, %d key presses\n", lines, reads, keys
     printf "screen: %d writes, %d bytes, %.1f bytes per write\n", out, bytes[1], bytes[1] / out
-    printf "  one per prompt (%d), per echoed answer (%d), per Calculate screen replaced at once (%d), closing screen (1): %d\n",
-      lines, reads, calculations, lines + reads + calculations + 1
+    printf "  one per prompt (%d), per echoed answer (%d), per Calculate screen replaced at once (%d), closing screen (%d): %d\n",
+      lines, reads, calculates, exits, lines + reads + calculates + exits
     printf "standard error: %d writes\n", calls[2] + 0
     printf "record files: %d writes for %d listings\n", files, listings
     print out, files > "writes.txt"
@@ -156,13 +206,23 @@ else
 fi
 
 echo
-echo "== peak resident memory (GNU time, %M)"
-peak() { /usr/bin/time -f %M -o peak.txt "$@" >/dev/null 2>&1 || true; tail -n 1 peak.txt; }
-rm -f data1.txt data2.txt
-printf "noxel, session of 1,000 actions:  %s KB\n" "$(peak "$noxel" <s1k)"
-printf "noxel, session of 10,000 actions: %s KB\n" "$(peak "$noxel" <s10k)"
-printf "noxel </dev/null:                 %s KB\n" "$(peak "$noxel" </dev/null)"
-printf "C program </dev/null:             %s KB\n" "$(peak "$work/welcome" </dev/null)"
+echo "== peak resident memory (GNU time, %M), median of $memory_samples samples, each in a fresh folder"
+# peak INPUT PROGRAM...: the median peak in KB.
+peak() {
+  local input=$1
+  shift
+  for i in $(seq "$memory_samples"); do
+    mkdir run-peak
+    (cd run-peak && /usr/bin/time -f %M -o ../peak.txt "$@" <"$input" >/dev/null 2>&1) || true
+    rm -rf run-peak
+    tail -n 1 peak.txt
+  done | median
+}
+printf "noxel, session of 1,000 actions:   %s KB\n" "$(peak "$work/s1k" "$noxel")"
+printf "noxel, session of 10,000 actions:  %s KB\n" "$(peak "$work/s10k" "$noxel")"
+printf "noxel, session of 100,000 actions: %s KB\n" "$(peak "$work/s100k" "$noxel")"
+printf "noxel </dev/null:                  %s KB\n" "$(peak /dev/null "$noxel")"
+printf "C program </dev/null:              %s KB\n" "$(peak /dev/null "$work/welcome")"
 
 echo
 if [ "$failed" = 0 ]; then
