@@ -16,8 +16,8 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 startup_pairs=${STARTUP_PAIRS:-2000}
 pty_pairs=${PTY_PAIRS:-1000}
-session_pairs=${SESSION_PAIRS:-21}
-long_pairs=${LONG_PAIRS:-5}
+session_pairs=${SESSION_PAIRS:-41}
+long_pairs=${LONG_PAIRS:-7}
 disk_actions=${DISK_ACTIONS:-1000}
 disk_runs=${DISK_RUNS:-3}
 memory_samples=${MEMORY_SAMPLES:-5}
