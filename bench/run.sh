@@ -79,8 +79,8 @@ cd "$work"
 # nothing.
 "$noxel" </dev/null >noxel.screen 2>noxel.err && status=0 || status=$?
 "$work/welcome" </dev/null >welcome.screen 2>welcome.err || true
-if ! cmp -s noxel.screen welcome.screen || ! cmp -s noxel.err welcome.err || [ "$status" != 1 ]; then
-  echo "bench: the C program's output differs from noxel </dev/null (or noxel did not exit 1)" >&2
+if ! cmp noxel.screen welcome.screen >&2 || ! cmp noxel.err welcome.err >&2 || [ "$status" != 1 ]; then
+  echo "bench: the C program's output differs from noxel </dev/null (or noxel did not exit 1: $status)" >&2
   exit 2
 fi
 # The key wait comes after the welcome screen's last line.
