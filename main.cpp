@@ -1,26 +1,37 @@
 // Noxel: binds the terminal and the system clock and runs the dialogue.
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "console/console.h"
 #include "console/posix_console.h"
 #include "console/system_clock.h"
 #include "console/terminal_guard.h"
 #include "register/dialogue.h"
 
+namespace {
+
+noxel::PosixConsole* bound_port = nullptr;
+
+[[noreturn]] void end_at_end_of_input(noxel::Console& console) {
+  noxel::flush(console);
+  // The message starts on a line of its own.
+  bound_port->finish();
+  constexpr char message[] = "noxel: end of input\n";
+  const ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
+  (void)ignored;
+  // std::exit destroys the statics below: the port puts the terminal back.
+  std::exit(noxel::status_end_of_input);
+}
+
+}  // namespace
+
 int main() {
-  noxel::PosixConsole port(STDIN_FILENO, STDOUT_FILENO);
-  noxel::Console console(port);
+  static noxel::PosixConsole port(STDIN_FILENO, STDOUT_FILENO);
+  static noxel::Console console(port);
+  bound_port = &port;
+  console.end_of_input = end_at_end_of_input;
   noxel::SystemClock clock;
   noxel::Desk desk(console, clock);
-  try {
-    return noxel::run_dialogue(desk);
-  } catch (const noxel::EndOfInput&) {
-    noxel::flush(console);
-    // The message starts on a line of its own.
-    port.finish();
-    constexpr char message[] = "noxel: end of input\n";
-    const ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
-    (void)ignored;
-    return noxel::status_end_of_input;
-  }
+  return noxel::run_dialogue(desk);
 }

@@ -14,11 +14,18 @@ constexpr std::size_t tab_width = 8;
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+[[noreturn]] void input_ended(Console& console) {
+  if (console.end_of_input != nullptr) {
+    console.end_of_input(console);
+  }
+  throw EndOfInput{};
+}
+
 void collect(Console& console) {
   flush(console);
   std::string line;
   if (!console.port.collect_line(line)) {
-    throw EndOfInput{};
+    input_ended(console);
   }
   console.pending = std::move(line);
   console.pending += '\n';
@@ -188,7 +195,7 @@ void discard_line(Console& console) { console.pending_pos = console.pending.size
 void wait_key(Console& console) {
   flush(console);
   if (!console.port.wait_key()) {
-    throw EndOfInput{};
+    input_ended(console);
   }
 }
 

@@ -14,8 +14,8 @@
 
 namespace noxel {
 
-// Thrown when the input ends: the dialogue cannot go on, and only the
-// program entry (or a test driver) catches it.
+// Thrown when the input ends and no `end_of_input` is set: the dialogue
+// cannot go on, and only a test driver catches it.
 struct EndOfInput : std::runtime_error {
   EndOfInput() : std::runtime_error("end of input") {}
 };
@@ -33,6 +33,10 @@ struct Console {
   std::string pending;          // current input line with its line end
   std::size_t pending_pos = 0;  // next unread byte of `pending`
   std::size_t column = 0;       // cursor column, for tab stops
+  // Ends the program at the end of input, when set; it does not return.
+  // Nothing of the dialogue needs unwinding then (no file is held open), and
+  // a throw would be a measurable part of a short run.
+  void (*end_of_input)(Console&) = nullptr;
 };
 
 void show(Console& console, std::string_view pattern,
