@@ -18,6 +18,8 @@ struct Desk {
   ClockPort& clock;
   EntryTable table{};
   std::int16_t entry_count = 0;
+  // Both of the one reading taken before the welcome screen, turned into
+  // local time once its key is pressed.
   CalendarDate run_date{};
   ClockReading start_time{};
   ClockReading last_reading{};
