@@ -23,11 +23,42 @@ int link_following(const char* from, const char* to) {
 
 }  // namespace
 
+// Each call is wrapped in a function of the program's own: the table then
+// holds addresses the loader only offsets, and the C library's functions are
+// bound on their first call, not looked up at every start.
 FileCalls real_file_calls() {
-  return {open_file,   ::close,        ::write,          ::pread,  ::pwrite,
-          ::fsync,     ::ftruncate,    ::fallocate,      ::flock,  ::fstat,
-          ::lstat,     ::readlink,     access_effective, ::fchown, ::fchmod,
-          ::fgetxattr, link_following, ::rename,         ::unlink, ::mkostemp};
+  return {
+      open_file,
+      [](int fd) { return ::close(fd); },
+      [](int fd, const void* bytes, std::size_t size) { return ::write(fd, bytes, size); },
+      [](int fd, void* bytes, std::size_t size, off_t offset) {
+        return ::pread(fd, bytes, size, offset);
+      },
+      [](int fd, const void* bytes, std::size_t size, off_t offset) {
+        return ::pwrite(fd, bytes, size, offset);
+      },
+      [](int fd) { return ::fsync(fd); },
+      [](int fd, off_t length) { return ::ftruncate(fd, length); },
+      [](int fd, int mode, off_t offset, off_t length) {
+        return ::fallocate(fd, mode, offset, length);
+      },
+      [](int fd, int operation) { return ::flock(fd, operation); },
+      [](int fd, struct stat* st) { return ::fstat(fd, st); },
+      [](const char* path, struct stat* st) { return ::lstat(path, st); },
+      [](const char* path, char* target, std::size_t size) {
+        return ::readlink(path, target, size);
+      },
+      access_effective,
+      [](int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); },
+      [](int fd, mode_t mode) { return ::fchmod(fd, mode); },
+      [](int fd, const char* name, void* value, std::size_t size) {
+        return ::fgetxattr(fd, name, value, size);
+      },
+      link_following,
+      [](const char* from, const char* to) { return ::rename(from, to); },
+      [](const char* path) { return ::unlink(path); },
+      [](char* pattern, int flags) { return ::mkostemp(pattern, flags); },
+  };
 }
 
 FileCalls file_calls = real_file_calls();
