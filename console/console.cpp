@@ -68,21 +68,28 @@ std::size_t digits_from(std::string_view text, std::size_t pos) {
 
 void show(Console& console, std::string_view pattern, std::initializer_list<FormatValue> values) {
   const std::string text = format_text(pattern, values);
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  console.out.reserve(console.out.size() + text.size());
+  for (std::size_t i = 0; i < text.size();) {
     const char c = text[i];
     if (c == '\n') {
       console.out += c;
       console.column = 0;
+      ++i;
     } else if (c == '\t') {
       const std::size_t stop = (console.column / tab_width + 1) * tab_width;
       console.out.append(stop - console.column, ' ');
       console.column = stop;
+      ++i;
     } else {
-      // One column per character, as the reads count them: an invalid byte is one.
-      const std::size_t length = utf8_char_length(text, i);
-      console.out.append(text, i, length);
-      i += length - 1;
-      ++console.column;
+      // A run of characters up to the next line end or tab, one column
+      // each, as the reads count them: an invalid byte is one.
+      std::size_t end = i;
+      while (end < text.size() && text[end] != '\n' && text[end] != '\t') {
+        end += static_cast<unsigned char>(text[end]) < 0x80 ? 1 : utf8_char_length(text, end);
+        ++console.column;
+      }
+      console.out.append(text, i, end - i);
+      i = end;
     }
   }
 }

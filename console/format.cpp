@@ -25,12 +25,17 @@ void append_format(std::string& out, std::string_view pattern,
   const FormatValue* next = values.begin();
   std::size_t i = 0;
   while (i < pattern.size()) {
-    const char c = pattern[i];
-    if (c != '%') {
-      out += c;
-      ++i;
-      continue;
+    // The text up to the next conversion goes out in one piece.
+    std::size_t percent = i;
+    while (percent < pattern.size() && pattern[percent] != '%') {
+      ++percent;
     }
+    out.append(pattern, i, percent - i);
+    i = percent;
+    if (i == pattern.size()) {
+      break;
+    }
+    const char c = pattern[i];
     const std::string_view rest = pattern.substr(i);
     const bool have_value = next != values.end();
     if (rest.starts_with("%d") && have_value && next->kind == FormatValue::Kind::integer) {
