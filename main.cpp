@@ -1,8 +1,6 @@
 // Noxel: binds the terminal and the system clock and runs the dialogue.
 #include <unistd.h>
 
-#include <cstdlib>
-
 #include "console/console.h"
 #include "console/posix_console.h"
 #include "console/system_clock.h"
@@ -17,18 +15,19 @@ noxel::PosixConsole* bound_port = nullptr;
   noxel::flush(console);
   // The message starts on a line of its own.
   bound_port->finish();
+  noxel::restore_terminal();
   constexpr char message[] = "noxel: end of input\n";
   const ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
   (void)ignored;
-  // std::exit destroys the statics below: the port puts the terminal back.
-  std::exit(noxel::status_end_of_input);
+  // Nothing else is left to tidy: no record file is ever held open.
+  _exit(noxel::status_end_of_input);
 }
 
 }  // namespace
 
 int main() {
-  static noxel::PosixConsole port(STDIN_FILENO, STDOUT_FILENO);
-  static noxel::Console console(port);
+  noxel::PosixConsole port(STDIN_FILENO, STDOUT_FILENO);
+  noxel::Console console(port);
   bound_port = &port;
   console.end_of_input = end_at_end_of_input;
   noxel::SystemClock clock;

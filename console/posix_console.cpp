@@ -90,7 +90,7 @@ bool ends_key_wait(const Key& key) { return key.kind != Key::Kind::sequence; }
 
 PosixConsole::PosixConsole(int in_fd, int out_fd)
     : in_fd_(in_fd), out_fd_(out_fd), terminal_(guard_terminal(in_fd, out_fd)),
-      out_terminal_(isatty(out_fd) != 0), redraws_(terminal_ && out_terminal_),
+      redraws_(terminal_ && isatty(out_fd) != 0),
       shown_limit_(screenful_bytes(ScreenSize{})) {}
 
 PosixConsole::~PosixConsole() {
@@ -131,11 +131,21 @@ void PosixConsole::write(std::string_view bytes) {
   text_staged_ = true;
 }
 
+bool PosixConsole::clears_with_escape() {
+  if (terminal_) {
+    return true;
+  }
+  if (out_terminal_ < 0) {
+    out_terminal_ = isatty(out_fd_) != 0 ? 1 : 0;
+  }
+  return out_terminal_ == 1;
+}
+
 void PosixConsole::clear() {
   if (text_staged_) {
     write_staged();
   }
-  staged_ += (terminal_ || out_terminal_) ? escape::clear_screen : escape::form_feed;
+  staged_ += clears_with_escape() ? escape::clear_screen : escape::form_feed;
   shown_.clear();
 }
 

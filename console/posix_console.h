@@ -47,11 +47,14 @@ class PosixConsole final : public ConsolePort {
   void remember(std::string_view shown);
   ScreenSize screen_size() const;
   void redraw(std::string_view typed);
+  bool clears_with_escape();
 
   int in_fd_;
   int out_fd_;
   bool terminal_;
-  bool out_terminal_;
+  // Whether the screen is a terminal; asked at the first clear, since a run
+  // that ends before one never needs to know.
+  int out_terminal_ = -1;
   // Keys and screen are both a terminal's: a stop is followed by a redraw.
   bool redraws_;
   bool input_ended_ = false;

@@ -118,9 +118,9 @@ void on_die(int sig) {
 }
 
 void install(int sig, void (*handler)(int), int flags) {
+  // Zero-initialised: an empty mask, with no call to make one at start-up.
   struct sigaction action {};
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
   action.sa_flags = flags;
   sigaction(sig, &action, nullptr);
 }
