@@ -90,8 +90,7 @@ bool ends_key_wait(const Key& key) { return key.kind != Key::Kind::sequence; }
 
 PosixConsole::PosixConsole(int in_fd, int out_fd)
     : in_fd_(in_fd), out_fd_(out_fd), terminal_(guard_terminal(in_fd, out_fd)),
-      redraws_(terminal_ && isatty(out_fd) != 0),
-      shown_limit_(screenful_bytes(ScreenSize{})) {}
+      redraws_(terminal_ && isatty(out_fd) != 0), shown_limit_(screenful_bytes(ScreenSize{})) {}
 
 PosixConsole::~PosixConsole() {
   finish();
