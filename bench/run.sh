@@ -67,6 +67,7 @@ noxel="$build/noxel"
 compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
 cc -O2 -o "$work/welcome" "$root/bench/welcome.c"
+cc -O2 -DREAD_CLOCK -o "$work/welcome_clock" "$root/bench/welcome.c"
 cc -O2 -o "$work/pairs" "$root/bench/pairs.c"
 cc -O2 -o "$work/pty_pairs" "$root/bench/pty_pairs.c"
 echo "noxel: $noxel ($build_type), $compiler: $("$compiler" --version | head -n 1)"
@@ -91,6 +92,10 @@ echo "== start-up to the end of input: noxel </dev/null against bench/welcome.c"
 ./pairs "$startup_pairs" /dev/null "$noxel" /dev/null "$work/welcome" | tee startup.txt
 ratio=$(awk '/^ratio/ { print $4 }' startup.txt)
 check "start-up ratio noxel / C program, median of $startup_pairs paired runs" "$ratio" 1.10
+echo "-- the same C program reading the clock once first, as noxel must (no bound)"
+./pairs "$startup_pairs" /dev/null "$noxel" /dev/null "$work/welcome_clock"
+echo "-- what that one clock reading costs the C program (no bound)"
+./pairs "$startup_pairs" /dev/null "$work/welcome_clock" /dev/null "$work/welcome"
 
 echo
 echo "== interactive start: to the welcome screen's key wait on a pseudo-terminal"

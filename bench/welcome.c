@@ -7,9 +7,14 @@
  *
  * With the argument "key" it stands for the interactive start on a terminal
  * instead: raw mode (as noxel's line editor needs), the welcome screen, and a
- * wait for one key. */
+ * wait for one key.
+ *
+ * Built with -DREAD_CLOCK it first reads the clock once, as noxel must to
+ * stamp its start time before the welcome screen: the first reading of the
+ * clock is not free, and this says how much of noxel's start-up it is. */
 #include <string.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #define EIGHT "        "
@@ -26,6 +31,10 @@ static const char screen[] =
 
 int main(int argc, char** argv) {
   char input[4096];
+#ifdef READ_CLOCK
+  volatile time_t start = time(NULL);
+  (void)start;
+#endif
   if (argc > 1 && strcmp(argv[1], "key") == 0) {
     struct termios saved, raw;
     if (tcgetattr(STDIN_FILENO, &saved) != 0) {
