@@ -146,6 +146,24 @@ WriteResult write_in_place(int fd, bool readable, std::string_view bytes) {
   return {};
 }
 
+// Writes the listing into the new file, flushes it to disk and gives it the
+// file's name; the new file is closed either way. The failure's number, or 0.
+int write_and_name(TemporaryFile& temp, const std::string& path, std::string_view bytes,
+                   bool as_new) {
+  int error = reserve_space(temp.fd, 0, bytes.size());
+  if (error == 0) {
+    error = write_whole(temp.fd, bytes);
+  }
+  if (error == 0 && file_calls.fsync(temp.fd) != 0) {
+    error = errno;
+  }
+  if (error == 0) {
+    error = put_in_place(temp, path, as_new);
+  }
+  discard(temp);
+  return error;
+}
+
 // The listing in a new file that is renamed over the old one, with the old
 // one's owner, group and mode. Nothing when they cannot be given to it.
 std::optional<WriteResult> replace_whole(const FilePlace& place, std::string_view bytes) {
@@ -160,18 +178,7 @@ std::optional<WriteResult> replace_whole(const FilePlace& place, std::string_vie
     discard(temp);
     return std::nullopt;
   }
-  int error = reserve_space(temp.fd, 0, bytes.size());
-  if (error == 0) {
-    error = write_whole(temp.fd, bytes);
-  }
-  if (error == 0 && file_calls.fsync(temp.fd) != 0) {
-    error = errno;
-  }
-  if (error == 0) {
-    error = put_in_place(temp, place.path, false);
-  }
-  discard(temp);
-  if (error != 0) {
+  if (const int error = write_and_name(temp, place.path, bytes, false); error != 0) {
     return write_failed(error);
   }
   return sync_folder_of(place.path);
@@ -188,20 +195,10 @@ WriteResult create_whole(const FilePlace& place, std::string_view bytes, int& er
   }
   if (file_calls.fchmod(temp.fd, new_file_mode()) != 0) {
     error = errno;
+    discard(temp);
+    return write_failed(error);
   }
-  if (error == 0) {
-    error = reserve_space(temp.fd, 0, bytes.size());
-  }
-  if (error == 0) {
-    error = write_whole(temp.fd, bytes);
-  }
-  if (error == 0 && file_calls.fsync(temp.fd) != 0) {
-    error = errno;
-  }
-  if (error == 0) {
-    error = put_in_place(temp, place.path, true);
-  }
-  discard(temp);
+  error = write_and_name(temp, place.path, bytes, true);
   if (error != 0) {
     return write_failed(error);
   }
