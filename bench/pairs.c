@@ -23,6 +23,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "paired.h"
+
 extern char** environ;
 
 struct command {
@@ -31,13 +33,6 @@ struct command {
   int status; /* the exit status every run must give; -1 until the first */
 };
 
-static double now_ms(void) {
-  struct timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return (double)t.tv_sec * 1e3 + (double)t.tv_nsec / 1e6;
-}
-
-/* Removes the run's directory and the plain files the program left in it. */
 static void remove_run_directory(const char* path) {
   DIR* dir = opendir(path);
   if (dir == NULL) {
@@ -59,7 +54,8 @@ static void remove_run_directory(const char* path) {
   }
 }
 
-static double run(struct command* c) {
+static double run(void* command) {
+  struct command* c = command;
   char directory[] = "run.XXXXXX";
   if (mkdtemp(directory) == NULL) {
     perror("mkdtemp");
@@ -97,16 +93,6 @@ static double run(struct command* c) {
   return took;
 }
 
-static int by_value(const void* a, const void* b) {
-  const double x = *(const double*)a, y = *(const double*)b;
-  return (x > y) - (x < y);
-}
-
-static double median(double* v, int n) {
-  qsort(v, (size_t)n, sizeof *v, by_value);
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 int main(int argc, char** argv) {
   if (argc != 6 || atoi(argv[1]) < 1) {
     fprintf(stderr, "usage: pairs RUNS INPUT_A PROGRAM_A INPUT_B PROGRAM_B\n");
@@ -121,37 +107,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   struct command a = {argv[2], program_a, -1}, b = {argv[4], program_b, -1};
-  double* ta = malloc(sizeof(double) * (size_t)runs);
-  double* tb = malloc(sizeof(double) * (size_t)runs);
-  double* ratio = malloc(sizeof(double) * (size_t)runs);
-  double* difference = malloc(sizeof(double) * (size_t)runs);
-  if (!ta || !tb || !ratio || !difference) {
-    return 2;
-  }
-  const int warmup = runs < 10 ? 1 : 5;
-  for (int i = -warmup; i < runs; ++i) {
-    double x, y;
-    if (i % 2 == 0) {
-      x = run(&a);
-      y = run(&b);
-    } else {
-      y = run(&b);
-      x = run(&a);
-    }
-    if (i >= 0) {
-      ta[i] = x;
-      tb[i] = y;
-      ratio[i] = x / y;
-      difference[i] = x - y;
-    }
-  }
-  const double ma = median(ta, runs), mb = median(tb, runs), mr = median(ratio, runs);
-  const double md = median(difference, runs);
-  printf("pairs %d  A median %.3f ms (status %d)  B median %.3f ms (status %d)\n", runs, ma,
-         a.status, mb, b.status);
-  printf("ratio A/B: median %.3f  (10th %.3f, 90th %.3f percentile)\n", mr,
-         ratio[runs / 10], ratio[runs - 1 - runs / 10]);
-  printf("difference A-B: median %.3f ms  (10th %.3f, 90th %.3f percentile)\n", md,
-         difference[runs / 10], difference[runs - 1 - runs / 10]);
+  struct paired p = time_pairs(runs, run, &a, &b);
+  summarise(&p);
+  printf("pairs %d  A median %.3f ms (status %d)  B median %.3f ms (status %d)\n", runs, p.median_a,
+         a.status, p.median_b, b.status);
+  print_ratio(&p);
+  print_difference(&p);
   return 0;
 }

@@ -25,6 +25,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "paired.h"
+
 extern char** environ;
 
 /* A first screen larger than this is no first screen. */
@@ -34,13 +36,8 @@ struct command {
   char* argv[3];
   char* screen; /* what the first run showed, for the others to match */
   size_t screen_size;
+  const char* last_bytes;
 };
-
-static double now_ms(void) {
-  struct timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return (double)t.tv_sec * 1e3 + (double)t.tv_nsec / 1e6;
-}
 
 static void fail(const char* what) {
   perror(what);
@@ -52,7 +49,9 @@ static int ends_with(const char* text, size_t size, const char* tail) {
   return size >= n && memcmp(text + size - n, tail, n) == 0;
 }
 
-static double run(struct command* c, const char* last_bytes) {
+static double run(void* command) {
+  struct command* c = command;
+  const char* last_bytes = c->last_bytes;
   static char shown[screen_limit];
   const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
@@ -120,16 +119,6 @@ static double run(struct command* c, const char* last_bytes) {
   return took;
 }
 
-static int by_value(const void* a, const void* b) {
-  const double x = *(const double*)a, y = *(const double*)b;
-  return (x > y) - (x < y);
-}
-
-static double median(double* v, int n) {
-  qsort(v, (size_t)n, sizeof *v, by_value);
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 /* Takes PROGRAM [ARG] from argv at *i, up to "--" or the end. */
 static void take_command(struct command* c, int argc, char** argv, int* i) {
   if (*i >= argc || strcmp(argv[*i], "--") == 0) {
@@ -151,7 +140,7 @@ int main(int argc, char** argv) {
   }
   const int runs = atoi(argv[1]);
   const char* last_bytes = argv[2];
-  struct command a = {{NULL}, NULL, 0}, b = {{NULL}, NULL, 0};
+  struct command a = {{NULL}, NULL, 0, last_bytes}, b = {{NULL}, NULL, 0, last_bytes};
   int i = 3;
   take_command(&a, argc, argv, &i);
   if (i >= argc || strcmp(argv[i], "--") != 0) {
@@ -161,35 +150,13 @@ int main(int argc, char** argv) {
   ++i;
   take_command(&b, argc, argv, &i);
 
-  double* ta = malloc(sizeof(double) * (size_t)runs);
-  double* tb = malloc(sizeof(double) * (size_t)runs);
-  double* ratio = malloc(sizeof(double) * (size_t)runs);
-  if (!ta || !tb || !ratio) {
-    return 2;
-  }
-  const int warmup = runs < 10 ? 1 : 5;
-  for (int k = -warmup; k < runs; ++k) {
-    double x, y;
-    if (k % 2 == 0) {
-      x = run(&a, last_bytes);
-      y = run(&b, last_bytes);
-    } else {
-      y = run(&b, last_bytes);
-      x = run(&a, last_bytes);
-    }
-    if (k >= 0) {
-      ta[k] = x;
-      tb[k] = y;
-      ratio[k] = x / y;
-    }
-  }
+  struct paired p = time_pairs(runs, run, &a, &b);
   if (a.screen_size != b.screen_size || memcmp(a.screen, b.screen, a.screen_size) != 0) {
     fprintf(stderr, "pty_pairs: the two programs' first screens differ\n");
     return 2;
   }
-  const double ma = median(ta, runs), mb = median(tb, runs), mr = median(ratio, runs);
-  printf("pairs %d  A median %.3f ms  B median %.3f ms\n", runs, ma, mb);
-  printf("ratio A/B: median %.3f  (10th %.3f, 90th %.3f percentile)\n", mr, ratio[runs / 10],
-         ratio[runs - 1 - runs / 10]);
+  summarise(&p);
+  printf("pairs %d  A median %.3f ms  B median %.3f ms\n", runs, p.median_a, p.median_b);
+  print_ratio(&p);
   return 0;
 }

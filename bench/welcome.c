@@ -24,9 +24,12 @@ static const char screen[] =
     "WELCOME to Noxel.\n\n"
     "This program was designed to simplify the job of calculating usage of"
     "\nINTERNET at your premises."
-    "\n\n\n\n" SEVEN_TABS "---------------"
-    "\n" SEVEN_TABS "Noxel design team"
-    "\n" SEVEN_TABS "---------------"
+    "\n\n\n\n" SEVEN_TABS
+    "---------------"
+    "\n" SEVEN_TABS
+    "Noxel design team"
+    "\n" SEVEN_TABS
+    "---------------"
     "\n\nPress any key to continue.....";
 
 int main(int argc, char** argv) {
