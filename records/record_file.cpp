@@ -35,6 +35,21 @@ bool still_named(int fd, const std::string& path) {
          same_file(open_file, named);
 }
 
+// Takes the lock of the file open on `fd`: 0 when it is held on the file
+// still named `path`, -1 when another copy replaced that file meanwhile (to
+// start again), else the failure's number. The file is closed unless the
+// lock is held.
+int lock_named(int fd, const std::string& path) {
+  int error = lock_file(fd);
+  if (error == 0 && !still_named(fd, path)) {
+    error = -1;
+  }
+  if (error != 0) {
+    file_calls.close(fd);
+  }
+  return error;
+}
+
 // A character device, or a pipe someone reads: the listing goes out in one
 // write, and a write that takes less is a failure. Nothing can be cut or
 // flushed there.
@@ -251,13 +266,12 @@ WriteResult replace_file(const char* path, std::string_view bytes) {
     if (fd < 0) {
       return write_failed(errno);
     }
-    if (const int error = lock_file(fd); error != 0) {
-      file_calls.close(fd);
-      return write_failed(error);
-    }
-    if (!still_named(fd, place.path)) {
-      file_calls.close(fd);
+    const int locked = lock_named(fd, place.path);
+    if (locked < 0) {
       continue;
+    }
+    if (locked > 0) {
+      return write_failed(locked);
     }
     std::optional<WriteResult> result;
     if (replaceable(fd, place)) {
@@ -300,13 +314,12 @@ WriteResult append_file(const char* path, std::string_view bytes) {
     if (fd < 0) {
       return write_failed(errno);
     }
-    if (const int error = lock_file(fd); error != 0) {
-      file_calls.close(fd);
-      return write_failed(error);
-    }
-    if (!still_named(fd, place.path)) {
-      file_calls.close(fd);
+    const int locked = lock_named(fd, place.path);
+    if (locked < 0) {
       continue;
+    }
+    if (locked > 0) {
+      return write_failed(locked);
     }
     WriteResult result = append_locked(fd, place.path, bytes, created);
     file_calls.close(fd);
