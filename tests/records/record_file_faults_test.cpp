@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "records/record_file.h"
+#include "tests/support/case_name.h"
 #include "tests/support/file_faults.h"
 #include "tests/support/scripted_console.h"
 
@@ -212,13 +212,7 @@ TEST_P(InjectedFault, IsReportedAndLeavesAWholeFileAndNoTemporary) {
 
 INSTANTIATE_TEST_SUITE_P(Calls, InjectedFault, ::testing::ValuesIn(fault_cases),
                          [](const ::testing::TestParamInfo<FaultCase>& row) {
-                           std::string name;
-                           for (const char* c = row.param.what; *c != '\0'; ++c) {
-                             if (std::isalnum(static_cast<unsigned char>(*c)) != 0) {
-                               name += *c;
-                             }
-                           }
-                           return name;
+                           return case_name(row.param.what);
                          });
 
 // A power cut right after the rename must not find an empty roster: the new

@@ -4,7 +4,6 @@
 // 65534 first, so that root runs every row too.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -22,6 +21,7 @@
 #include <unistd.h>
 
 #include "records/record_file.h"
+#include "tests/support/case_name.h"
 #include "tests/support/scripted_console.h"
 
 namespace noxel::testing {
@@ -425,13 +425,7 @@ TEST_P(PlaceTest, Appended) { check_place(GetParam(), false); }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PlaceTest, ::testing::ValuesIn(places),
                          [](const ::testing::TestParamInfo<PlaceCase>& row) {
-                           std::string name;
-                           for (const char* c = row.param.what; *c != '\0'; ++c) {
-                             if (std::isalnum(static_cast<unsigned char>(*c)) != 0) {
-                               name += *c;
-                             }
-                           }
-                           return name;
+                           return case_name(row.param.what);
                          });
 
 }  // namespace
