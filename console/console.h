@@ -20,11 +20,6 @@ struct EndOfInput : std::runtime_error {
   EndOfInput() : std::runtime_error("end of input") {}
 };
 
-// Longest input line kept; the rest of a longer line is dropped.
-inline constexpr std::size_t max_line_chars = 1024;
-// Longest name, in characters.
-inline constexpr std::size_t name_chars = 20;
-
 struct Console {
   explicit Console(ConsolePort& bound_port) : port(bound_port) {}
 

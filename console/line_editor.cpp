@@ -1,7 +1,7 @@
 #include "console/line_editor.h"
 
-#include "console/console.h"
 #include "console/escape_sequences.h"
+#include "console/line_bound.h"
 #include "console/utf8.h"
 
 namespace noxel {

@@ -1,6 +1,6 @@
 #include "console/stream_lines.h"
 
-#include "console/console.h"
+#include "console/line_bound.h"
 #include "console/utf8.h"
 
 namespace noxel {

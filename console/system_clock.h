@@ -1,7 +1,7 @@
 // The system's local clock and calendar.
 #pragma once
 
-#include "console/console_port.h"
+#include "console/clock_port.h"
 
 namespace noxel {
 

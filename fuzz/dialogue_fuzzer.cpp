@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/clock_port.h"
 #include "console/console.h"
 #include "console/console_port.h"
 #include "console/stream_lines.h"

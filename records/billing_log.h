@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "console/clock_port.h"
 #include "records/record_file.h"
 #include "register/entry_table.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/console_port.h"
+#include "console/clock_port.h"
 #include "register/entry_table.h"
 
 namespace noxel {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "console/clock_port.h"
 #include "console/console.h"
-#include "console/console_port.h"
 #include "register/entry_table.h"
 
 namespace noxel {

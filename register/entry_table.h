@@ -7,9 +7,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/console.h"
-#include "console/console_port.h"
-
 namespace noxel {
 
 // A time of day on the 12-hour dial, with no morning or afternoon mark.
@@ -18,6 +15,8 @@ struct ClockReading {
   std::uint8_t minute = 0;  // 0 to 59
 };
 
+// Longest name, in characters.
+inline constexpr std::size_t name_chars = 20;
 // Up to 20 characters of UTF-8, four bytes at most each, and the end mark.
 inline constexpr std::size_t name_bytes = name_chars * 4;
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "register/entry_table.h"
+
 namespace noxel {
 namespace {
 

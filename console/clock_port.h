@@ -1,0 +1,36 @@
+// The seam between the dialogue and the clock. The real program binds the
+// system clock; tests bind a fake one.
+#pragma once
+
+#include <cstdint>
+
+namespace noxel {
+
+struct TimeOfDay {
+  int hour = 0;    // 0 to 23
+  int minute = 0;  // 0 to 59
+};
+
+struct CalendarDate {
+  std::uint8_t day = 1;
+  std::uint8_t month = 1;
+  std::int16_t year = 1970;
+};
+
+// One reading of the clock. Only the clock that gave it can tell the local
+// date and time of day it stands for.
+struct ClockInstant {
+  std::int64_t count = 0;
+};
+
+class ClockPort {
+ public:
+  virtual ~ClockPort() = default;
+  // Reads the clock once; cheap, as it needs no time zone.
+  virtual ClockInstant read() = 0;
+  // The local time of day and date at a reading this clock gave.
+  virtual TimeOfDay current_time(ClockInstant at) = 0;
+  virtual CalendarDate current_date(ClockInstant at) = 0;
+};
+
+}  // namespace noxel
