@@ -5,7 +5,7 @@
 #include "charging/usage_charge.h"
 #include "records/billing_log.h"
 #include "register/dialogue.h"
-#include "register/write_failure.h"
+#include "register/end_with_listing.h"
 
 namespace noxel {
 
@@ -62,14 +62,9 @@ void calculate_usage(Desk& desk) {
   const float payment = read_finite_amount(console, "\nPayment: RM",
                                            [charge](float paid) { return balance(paid, charge); });
   show(console, "Balance: RM%.1f0", {balance(payment, charge)});
-  // Written before the key wait, so no way out there loses the listing;
-  // shown first, so the operator never waits on the disk to see it.
-  flush(console);
-  const WriteResult written =
-      append_billing_log(desk.table, desk.entry_count, desk.run_date, desk.last_reading);
-  wait_key(console);
-  clear_screen(console);
-  report_write_failure(desk, billing_log_name, written);
+  end_with_listing(desk, billing_log_name, [](Desk& done) {
+    return append_billing_log(done.table, done.entry_count, done.run_date, done.last_reading);
+  });
 }
 
 }  // namespace noxel

@@ -2,7 +2,7 @@
 // listing appended to the roster file.
 #include "records/roster_file.h"
 #include "register/dialogue.h"
-#include "register/write_failure.h"
+#include "register/end_with_listing.h"
 
 namespace noxel {
 
@@ -38,14 +38,10 @@ void modify_entry(Desk& desk) {
   }
   input_entry(desk, n);
   show(console, "Entry modified.\n\nPress any key to continue.......");
-  // Written before the key wait, so no way out there loses the listing;
-  // shown first, so the operator never waits on the disk to see it.
-  flush(console);
-  const WriteResult written =
-      append_modification_listing(desk.run_date, desk.last_reading, desk.table, desk.entry_count);
-  wait_key(console);
-  clear_screen(console);
-  report_write_failure(desk, roster_file_name, written);
+  end_with_listing(desk, roster_file_name, [](Desk& done) {
+    return append_modification_listing(done.run_date, done.last_reading, done.table,
+                                       done.entry_count);
+  });
 }
 
 }  // namespace noxel

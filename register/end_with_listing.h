@@ -1,0 +1,14 @@
+// The ending Modify and Calculate share: their last screen stands, their
+// listing is written, and the key wait and any failed write's report follow.
+#pragma once
+
+#include "records/record_file.h"
+#include "register/desk.h"
+
+namespace noxel {
+
+// Writes what is shown, then the listing `write_listing` makes of the desk
+// into `file_name`; waits for the key, clears and reports a failed write.
+void end_with_listing(Desk& desk, const char* file_name, WriteResult (*write_listing)(Desk& desk));
+
+}  // namespace noxel
