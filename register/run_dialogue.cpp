@@ -1,5 +1,5 @@
-// Start-up: the run date and start time, the welcome screen, the start menu
-// and the initial entry input.
+// The whole dialogue: the run date and start time, the welcome screen, the
+// start menu with the initial entry input, then the main menu.
 #include "records/roster_file.h"
 #include "register/dialogue.h"
 #include "register/write_failure.h"
@@ -67,15 +67,6 @@ bool run_start_menu(Desk& desk) {
 }
 
 }  // namespace
-
-void input_entry(Desk& desk, int k) {
-  show(desk.console, "\nName (One string only):");
-  const std::string name = read_word(desk.console, name_chars);
-  discard_line(desk.console);
-  set_name(desk.table[static_cast<std::size_t>(k)], name);
-  // Stamped after the name is in: the In time is when it was typed.
-  stamp_in_time(desk, k);
-}
 
 int run_dialogue(Desk& desk) {
   // One reading gives the run date and the start time, so both are of the
