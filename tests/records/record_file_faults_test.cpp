@@ -22,6 +22,7 @@
 #include "records/record_file.h"
 #include "tests/support/case_name.h"
 #include "tests/support/file_faults.h"
+#include "tests/support/folder_names.h"
 #include "tests/support/scripted_console.h"
 
 namespace noxel::testing {
@@ -31,14 +32,6 @@ namespace fs = std::filesystem;
 
 const std::string old_bytes = "old\r\n";
 const std::string listing = "new listing\r\n";
-
-std::set<std::string> names_here() {
-  std::set<std::string> names;
-  for (const auto& item : fs::directory_iterator(".")) {
-    names.insert(item.path().filename().string());
-  }
-  return names;
-}
 
 bool opens_folder(const FileCall& call) {
   return call.name == "open" && (call.flags & O_DIRECTORY) != 0 &&
@@ -207,7 +200,7 @@ TEST_P(InjectedFault, IsReportedAndLeavesAWholeFileAndNoTemporary) {
   if (c.place == Place::two_links) {
     expected.insert("other.txt");
   }
-  EXPECT_EQ(names_here(), expected);
+  EXPECT_EQ(folder_names(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, InjectedFault, ::testing::ValuesIn(fault_cases),
@@ -363,7 +356,7 @@ TEST(ReplaceFile, AKillAtAnyCallLeavesNoTemporaryName) {
     ::waitpid(pid, &status, 0);
     const std::string data1 = file_bytes("data1.txt");
     EXPECT_TRUE(data1 == old_bytes || data1 == listing) << data1;
-    std::set<std::string> names = names_here();
+    std::set<std::string> names = folder_names();
     names.erase("data1.txt");
     if (at != "rename") {
       EXPECT_TRUE(names.empty()) << "left behind: " << *names.begin();

@@ -18,20 +18,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/folder_names.h"
 #include "tests/support/scripted_console.h"
 
 namespace noxel::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::set<std::string> directory_names(const std::string& directory = ".") {
-  std::set<std::string> names;
-  for (const auto& item : fs::directory_iterator(directory)) {
-    names.insert(item.path().filename().string());
-  }
-  return names;
-}
 
 // The bytes of the file, or "<directory>" when a directory stands there.
 std::string what_is(const char* path) {
@@ -105,7 +98,7 @@ TEST(ReplaceFile, PermissionBitsOfAnExistingFileAndOfANewOne) {
     EXPECT_TRUE(result.ok) << result.reason;
     EXPECT_EQ(file_bytes("data1.txt"), "new\r\n");
     EXPECT_EQ(mode_of("data1.txt"), c.expected);
-    EXPECT_EQ(directory_names(), std::set<std::string>{"data1.txt"});
+    EXPECT_EQ(folder_names(), std::set<std::string>{"data1.txt"});
   }
 }
 
@@ -149,7 +142,7 @@ TEST(ReplaceFile, OnFailureTheOldFileStaysAndNoTemporaryIsLeft) {
     const WriteResult result = c.replace();
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.reason, std::strerror(c.error));
-    EXPECT_EQ(directory_names(), c.names);
+    EXPECT_EQ(folder_names(), c.names);
     EXPECT_EQ(what_is("data1.txt"), c.data1);
   }
 }

@@ -22,6 +22,7 @@
 
 #include "records/record_file.h"
 #include "tests/support/case_name.h"
+#include "tests/support/folder_names.h"
 #include "tests/support/scripted_console.h"
 
 namespace noxel::testing {
@@ -198,8 +199,7 @@ void check_place(const PlaceCase& c, bool rewrite) {
   EXPECT_EQ(has_acl(look), c.acl);
   EXPECT_EQ(fs::is_symlink(std::string(shop) + "/data1.txt"), data1_was_link);
   // Nothing else is left in the shop: no temporary file.
-  for (const auto& item : fs::directory_iterator(shop)) {
-    const std::string name = item.path().filename().string();
+  for (const std::string& name : folder_names(shop)) {
     EXPECT_NE(name.front(), '.') << "left behind: " << name;
   }
 }

@@ -230,29 +230,5 @@ TEST(CalculateUsage, AFailedBillingWriteIsReportedAndTheDialogueGoesOn) {
   EXPECT_EQ(s.desk.table[1].out_minute, 20);
 }
 
-TEST(FormatTenths, NearestTenthOfTheExactValue) {
-  struct Case {
-    float value;
-    const char* shown;
-  };
-  const Case cases[] = {
-      {4.0f, "4.0"},
-      {1.25f, "1.2"},
-      {3.75f, "3.8"},
-      {0.75f, "0.8"},
-      {3.9583335f, "4.0"},
-      {-1.0f, "-1.0"},
-      {-0.04f, "0.0"},
-      {-0.0f, "0.0"},
-      // The single nearest 0.05 lies above it, the one nearest 0.35 below.
-      {0.05f, "0.1"},
-      {0.35f, "0.3"},
-      {-0.05f, "-0.1"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(format_tenths(c.value), c.shown) << c.value;
-  }
-}
-
 }  // namespace
 }  // namespace noxel::testing

@@ -70,7 +70,6 @@ class ScriptedConsole final : public ConsolePort {
   // Set when the dialogue asked for a line where the script had a key, or
   // the other way round.
   std::string script_error;
-  std::size_t steps_left() const { return steps_.size(); }
 
  private:
   struct Step {
@@ -121,7 +120,6 @@ class TempDir {
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
 
  private:
   std::string path_;

@@ -17,6 +17,7 @@
 #include "pty_program.h"
 #include "screens.h"
 #include "spawn.h"
+#include "tests/support/folder_names.h"
 #include "workspace.h"
 
 namespace noxel::terminal_test {
@@ -134,11 +135,8 @@ TEST(FileSizeLimit, EachWriteBeyondItIsReportedAndTheProgramGoesOnToExit) {
   EXPECT_TRUE(run.output.ends_with("\fThank you.\n")) << run.output;
   EXPECT_EQ(workspace.file("data1.txt"), two_entries);
   EXPECT_EQ(workspace.file("data2.txt"), "");
-  std::set<std::string> names;
-  for (const auto& item : std::filesystem::directory_iterator(workspace.run_dir())) {
-    names.insert(item.path().filename().string());
-  }
-  EXPECT_EQ(names, (std::set<std::string>{"data1.txt", "data2.txt"}));
+  EXPECT_EQ(noxel::testing::folder_names(workspace.run_dir()),
+            (std::set<std::string>{"data1.txt", "data2.txt"}));
 }
 
 }  // namespace
