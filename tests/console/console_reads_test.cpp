@@ -113,6 +113,7 @@ struct ReadCase {
   int collects;         // lines the reads had to collect
   std::string pending;  // left unread of the current line
 };
+void PrintTo(const ReadCase& row, std::ostream* out) { *out << row.name; }
 
 class Reading : public ::testing::TestWithParam<ReadCase> {};
 
@@ -291,6 +292,7 @@ struct ShowCase {
   std::vector<Step> steps;
   std::string written;  // "<clear>" where the screen was cleared
 };
+void PrintTo(const ShowCase& row, std::ostream* out) { *out << row.name; }
 
 class Showing : public ::testing::TestWithParam<ShowCase> {};
 
@@ -371,6 +373,7 @@ struct EndCase {
   Read last;
   int collects;
 };
+void PrintTo(const EndCase& row, std::ostream* out) { *out << row.name; }
 
 class EndingInput : public ::testing::TestWithParam<EndCase> {};
 

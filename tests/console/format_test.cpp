@@ -15,6 +15,7 @@ struct TextCase {
   std::string got;
   std::string want;
 };
+void PrintTo(const TextCase& row, std::ostream* out) { *out << row.name; }
 
 class Formatting : public ::testing::TestWithParam<TextCase> {};
 
@@ -43,6 +44,7 @@ struct TenthsCase {
   float value;
   const char* want;
 };
+void PrintTo(const TenthsCase& row, std::ostream* out) { *out << row.name; }
 
 class Tenths : public ::testing::TestWithParam<TenthsCase> {};
 

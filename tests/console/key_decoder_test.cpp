@@ -65,6 +65,7 @@ struct DecodeCase {
   std::string bytes;
   std::vector<Key> keys;
 };
+void PrintTo(const DecodeCase& row, std::ostream* out) { *out << row.name; }
 
 class Decoding : public ::testing::TestWithParam<DecodeCase> {};
 

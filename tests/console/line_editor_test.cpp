@@ -40,6 +40,7 @@ struct EditCase {
   std::string line;
   std::string echo;
 };
+void PrintTo(const EditCase& row, std::ostream* out) { *out << row.name; }
 
 class Editing : public ::testing::TestWithParam<EditCase> {};
 

@@ -13,6 +13,7 @@ struct RowsCase {
   ScreenSize size;
   std::string kept;
 };
+void PrintTo(const RowsCase& row, std::ostream* out) { *out << row.name; }
 
 class LastScreenRows : public ::testing::TestWithParam<RowsCase> {};
 

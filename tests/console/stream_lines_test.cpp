@@ -24,6 +24,7 @@ struct StreamCase {
   bool ended;                       // the stream ended after the chunks
   std::vector<std::string> lines;
 };
+void PrintTo(const StreamCase& row, std::ostream* out) { *out << row.name; }
 
 class Splitting : public ::testing::TestWithParam<StreamCase> {};
 
