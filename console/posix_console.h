@@ -37,8 +37,6 @@ class PosixConsole final : public ConsolePort {
   // program (a shell prompt, a message) starts on a line of its own.
   void finish();
 
-  bool on_terminal() const { return terminal_; }
-
  private:
   bool next_key(Key& key, std::string_view typed);
   bool next_stream_line(std::string& line);

@@ -77,16 +77,21 @@ void write_fd(int fd, const char* text, std::size_t length) {
   (void)ignored;
 }
 
+// Puts back the mode the terminal was found in, if raw mode is on.
+void leave_raw_mode() {
+  if (raw_active != 0) {
+    tcsetattr(terminal_fd, TCSADRAIN, &saved_mode);
+    raw_active = 0;
+  }
+}
+
 // The steps every way out takes, in a handler as well as at the end.
 void leave_tidy() {
   if (line_open != 0) {
     write_fd(screen_fd, "\n", 1);
     line_open = 0;
   }
-  if (raw_active != 0) {
-    tcsetattr(terminal_fd, TCSADRAIN, &saved_mode);
-    raw_active = 0;
-  }
+  leave_raw_mode();
 }
 
 void on_exit_status(int sig) {
@@ -144,10 +149,7 @@ void install(const SignalRule& rule) {
 
 void on_stop(int) {
   const int saved_errno = errno;
-  if (raw_active != 0) {
-    tcsetattr(terminal_fd, TCSADRAIN, &saved_mode);
-    raw_active = 0;
-  }
+  leave_raw_mode();
   // Stop for real: the default action, with the signal let through at once.
   signal(SIGTSTP, SIG_DFL);
   unblock(SIGTSTP);
@@ -221,10 +223,7 @@ bool guard_terminal(int in_fd, int out_fd) {
 
 void restore_terminal() {
   raw_wanted = 0;
-  if (raw_active != 0) {
-    tcsetattr(terminal_fd, TCSADRAIN, &saved_mode);
-    raw_active = 0;
-  }
+  leave_raw_mode();
 }
 
 int continued_fd() { return raw_wanted != 0 ? continued_read : -1; }
