@@ -73,7 +73,8 @@ TEST(AppendBillingLog, SettlesTheTableItselfAndListsEveryEntry) {
 }
 
 // Alfa at 14:10 and Bravo at 14:15, Bravo becomes Delta at 15:42, then
-// entry 1 is calculated at 16:20 and entry 2 at 16:45.
+// entry 1 is calculated at 16:20 and entry 2 at 16:45; the amounts for
+// entry 1 take until 16:25, which its listing never shows.
 TEST(BillingLog, TwoCalculationsAfterAModifyAppendTheirListings) {
   const std::string first = crlf(
       "User information(5/3/1995)(4:20)\n***********************************\n"
@@ -97,7 +98,7 @@ TEST(BillingLog, TwoCalculationsAfterAModifyAppendTheirListings) {
     Session s;
     s.port.key().type("1").type("2").type("Alfa").at(14, 10).type("Bravo").at(14, 15);
     s.port.type("5").type("2").type("1").type("Delta").at(15, 42).key();
-    s.port.type("6").type("1").at(16, 20).type("3").type("5").key();
+    s.port.type("6").type("1").at(16, 20).type("3").at(16, 25).type("5").key();
     s.port.type("6").type("2").at(16, 45).type("3").type("5").key();
     s.port.type("7");
     s.run();

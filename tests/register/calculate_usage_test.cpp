@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/format.h"
+#include "tests/support/file_faults.h"
 #include "tests/support/scripted_console.h"
 
 namespace noxel::testing {
@@ -110,6 +111,9 @@ TEST(CalculateUsage, ChargeAndBalance) {
       // into the charge, these two show other amounts.
       {57, "1", "1.00", "5", "4.10"},
       {210, "0.7", "2.50", "1.5", "-1.00"},
+      // Just above halfway between two floats: read in double and narrowed,
+      // it would round to the even one below.
+      {80, "0", "0.00", "16777217.0000000001", "16777218.00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.minutes << " minutes at " << c.rate);
@@ -194,6 +198,23 @@ TEST(CalculateUsage, AmountsAreAskedAgainUntilTheResultIsFinite) {
     ASSERT_EQ(screens.size(), 3u);
     EXPECT_EQ(screens[2], c.screen);
   }
+}
+
+// Another desk may hold the billing log's lock for a while: the operator
+// sees the balance before the write can wait on it.
+TEST(CalculateUsage, TheBalanceIsOutBeforeTheBillingLogIsTouched) {
+  TempDir dir;
+  Session s;
+  calculate_alfa(s.port, 14, 0, 15, 20, {"3", "5"});
+  std::string shown_at_open;
+  FileFaults faults;
+  faults.before_each([&](const FileCall& call) {
+    if (call.path == "data2.txt" && shown_at_open.empty()) {
+      shown_at_open = s.last_screen();
+    }
+  });
+  run_to_exit(s);
+  EXPECT_TRUE(shown_at_open.ends_with("\nBalance: RM1.00")) << shown_at_open;
 }
 
 TEST(CalculateUsage, CancelAndNotFoundChangeAndWriteNothing) {
