@@ -124,7 +124,7 @@ TEST(FileSizeLimit, EachWriteBeyondItIsReportedAndTheProgramGoesOnToExit) {
                                  "5\n1\n1\nDelta\n\n\n"  // Modify, its key, the report's
                                  "6\n2\n3\n5\n\n\n"      // Calculate, its key, the report's
                                  "7\n",
-                                 false, 100);
+                                 {.file_size_limit = 100});
   EXPECT_EQ(run.status, 0) << run.errors;
   const std::string too_large = "Could not write data1.txt: File too large.";
   const std::size_t first = run.output.find(too_large);

@@ -2,6 +2,7 @@
 // answer and one line per key press.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <ostream>
 #include <string>
 
@@ -14,7 +15,7 @@ namespace {
 // Nothing to read yet on a non-blocking input is no end of input.
 TEST(Piped, ANonBlockingInputIsWaitedOn) {
   Workspace workspace("1995-03-05 14:07:00");
-  const PipedRun run = run_piped(workspace, "\n2\n", true);
+  const PipedRun run = run_piped(workspace, "\n2\n", {.non_blocking_input = true});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.errors, "");
   EXPECT_TRUE(run.output.ends_with("\fThank you.\n")) << run.output;
@@ -49,11 +50,34 @@ TEST(Piped, WholeSessionEndingWithExitWritesTheRoster) {
   EXPECT_EQ(workspace.file("data2.txt"), "<missing>");
 }
 
+// The clock is read in local time: half past seven in a zone eight hours
+// ahead is still the evening before in UTC.
+TEST(Piped, TheRosterIsStampedInLocalTime) {
+  Workspace workspace("1995-03-05 07:30:00", "XYZ-8");
+  const PipedRun run = run_piped(workspace, "\n1\n1\nAlfa\n7\n");
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(workspace.file("data1.txt"),
+            "5/3/1995(7:30)\r\n*****************   \r\nName[1]\tAlfa\r\nIn[1]\t7:30\r\n\r\n");
+}
+
+// With no terminal there is no mode to put back, but the open line is
+// still ended.
+TEST(Piped, ASignalAtAPromptEndsItsLine) {
+  Workspace workspace("1995-03-05 14:07:00");
+  const char* prompt = "Enter number of entry ('0' to cancel):";
+  const PipedRun run = run_piped(workspace, "\n1\n", {.signal_at = prompt, .signal = SIGTERM});
+  EXPECT_EQ(run.status, 128 + SIGTERM) << run.errors;
+  EXPECT_TRUE(run.output.ends_with(std::string("\f") + prompt + "\n")) << run.output;
+}
+
 struct EarlyEnd {
   const char* label;
   const char* input;
   // The transcript's last line, which the end leaves ended, and only once.
   const char* last_line;
+  // Standard error joined to the output, as with 2>&1: the message follows
+  // that line.
+  bool errors_joined = false;
 };
 
 void PrintTo(const EarlyEnd& row, std::ostream* out) { *out << row.label; }
@@ -62,21 +86,26 @@ class PipedEndsEarly : public ::testing::TestWithParam<EarlyEnd> {};
 
 TEST_P(PipedEndsEarly, EndsWithStatus1AndSaysSo) {
   Workspace workspace("1995-03-05 14:07:00");
-  const PipedRun run = run_piped(workspace, GetParam().input);
+  const EarlyEnd& c = GetParam();
+  const PipedRun run = run_piped(workspace, c.input, {.errors_joined = c.errors_joined});
   ASSERT_TRUE(run.status.has_value()) << "still running at the end of input";
   EXPECT_EQ(*run.status, 1);
-  EXPECT_EQ(run.errors, "noxel: end of input\n");
-  EXPECT_TRUE(run.output.ends_with(std::string("\n") + GetParam().last_line + "\n")) << run.output;
+  const std::string message = "noxel: end of input\n";
+  EXPECT_EQ(run.errors, c.errors_joined ? "" : message);
+  EXPECT_TRUE(run.output.ends_with(std::string("\n") + c.last_line + "\n" +
+                                   (c.errors_joined ? message : "")))
+      << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Where, PipedEndsEarly,
-    ::testing::Values(EarlyEnd{"NoInputAtAll", "", "Press any key to continue....."},
-                      EarlyEnd{"AtTheStartMenu", "\n", "2. Exit"},
-                      EarlyEnd{"AtAName", "\n1\n2\nAlfa\n", "Name (One string only):"},
-                      EarlyEnd{"AtAnAmount", "\n1\n1\nAlfa\n6\n1\n", "Enter charge per hour: RM"},
-                      EarlyEnd{"AtAKeyWait", "\n1\n1\nAlfa\n2\n",
-                               "Press any key to continue........"}),
+    ::testing::Values(
+        EarlyEnd{"NoInputAtAll", "", "Press any key to continue....."},
+        EarlyEnd{"AtTheStartMenu", "\n", "2. Exit"},
+        EarlyEnd{"AtAName", "\n1\n2\nAlfa\n", "Name (One string only):"},
+        EarlyEnd{"AtANameWithErrorsJoined", "\n1\n2\nAlfa\n", "Name (One string only):", true},
+        EarlyEnd{"AtAnAmount", "\n1\n1\nAlfa\n6\n1\n", "Enter charge per hour: RM"},
+        EarlyEnd{"AtAKeyWait", "\n1\n1\nAlfa\n2\n", "Press any key to continue........"}),
     [](const ::testing::TestParamInfo<EarlyEnd>& row) { return std::string(row.param.label); });
 
 }  // namespace

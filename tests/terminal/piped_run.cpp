@@ -36,16 +36,18 @@ void close_fd(int& fd) {
 
 }  // namespace
 
-PipedRun run_piped(const Workspace& workspace, std::string_view input, bool non_blocking_input,
-                   rlim_t file_size_limit) {
+PipedRun run_piped(const Workspace& workspace, std::string_view input,
+                   const PipedOptions& options) {
   signal(SIGPIPE, SIG_IGN);
   Pipe in = make_pipe();
-  if (non_blocking_input) {
+  if (options.non_blocking_input) {
     fcntl(in.read, F_SETFL, fcntl(in.read, F_GETFL) | O_NONBLOCK);
   }
   Pipe out = make_pipe();
   Pipe err = make_pipe();
-  const pid_t pid = spawn_noxel(workspace, {in.read, out.write, err.write, false}, file_size_limit);
+  const pid_t pid = spawn_noxel(
+      workspace, {in.read, out.write, options.errors_joined ? out.write : err.write, false},
+      options.file_size_limit);
   close_fd(in.read);
   close_fd(out.write);
   close_fd(err.write);
@@ -53,25 +55,28 @@ PipedRun run_piped(const Workspace& workspace, std::string_view input, bool non_
   PipedRun run;
   using clock = std::chrono::steady_clock;
   const auto deadline = clock::now() + patience;
-  if (input.empty()) {
+  bool signal_sent = options.signal_at == nullptr;
+  if (input.empty() && signal_sent) {
     close_fd(in.write);
   }
   // Feed the input and collect both outputs until the program closes them.
   while ((out.read >= 0 || err.read >= 0) && clock::now() < deadline) {
-    struct pollfd fds[3] = {{in.write, POLLOUT, 0}, {out.read, POLLIN, 0}, {err.read, POLLIN, 0}};
+    // Once all is written, an input held open has nothing more to wait for.
+    const int writing = input.empty() ? -1 : in.write;
+    struct pollfd fds[3] = {{writing, POLLOUT, 0}, {out.read, POLLIN, 0}, {err.read, POLLIN, 0}};
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
     if (poll(fds, 3, static_cast<int>(left.count()) + 1) < 0) {
       continue;
     }
-    const bool held_back =
-        non_blocking_input && run.output.find("Press any key to continue") == std::string::npos;
+    const bool held_back = options.non_blocking_input &&
+                           run.output.find("Press any key to continue") == std::string::npos;
     if (!held_back && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
       const ssize_t put = write(in.write, input.data(), input.size());
       if (put > 0) {
         input.remove_prefix(static_cast<std::size_t>(put));
       }
-      if (put < 0 || input.empty()) {
+      if (put < 0 || (input.empty() && signal_sent)) {
         close_fd(in.write);  // end of input
       }
     }
@@ -88,6 +93,11 @@ PipedRun run_piped(const Workspace& workspace, std::string_view input, bool non_
       } else if (got == 0 || errno != EINTR) {
         close_fd(*readers[i].first);
       }
+    }
+    if (!signal_sent && run.output.ends_with(options.signal_at)) {
+      kill(pid, options.signal);
+      signal_sent = true;
+      close_fd(in.write);
     }
   }
   close_fd(in.write);

@@ -19,12 +19,23 @@ struct PipedRun {
   std::string errors;
 };
 
-// Gives the program `input`, then ends its input stream. With
-// `non_blocking_input` the program's standard input is in non-blocking mode,
-// as a careless parent may leave it, and the input is held back until the
-// program has shown its first screen and is waiting for a key. The files
-// it writes may not grow past `file_size_limit` bytes.
+struct PipedOptions {
+  // The program's standard input is in non-blocking mode, as a careless
+  // parent may leave it, and the input is held back until the program has
+  // shown its first screen and is waiting for a key.
+  bool non_blocking_input = false;
+  // The files it writes may not grow past this many bytes.
+  rlim_t file_size_limit = RLIM_INFINITY;
+  // Standard error goes into the output's pipe, as with 2>&1.
+  bool errors_joined = false;
+  // Once the output ends with `signal_at`, the program is sent `signal`; its
+  // input stays open until then.
+  const char* signal_at = nullptr;
+  int signal = 0;
+};
+
+// Gives the program `input`, then ends its input stream.
 PipedRun run_piped(const Workspace& workspace, std::string_view input,
-                   bool non_blocking_input = false, rlim_t file_size_limit = RLIM_INFINITY);
+                   const PipedOptions& options = {});
 
 }  // namespace noxel::terminal_test

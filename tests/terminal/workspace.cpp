@@ -34,8 +34,9 @@ bool replaced_by_test(std::string_view entry) {
 
 }  // namespace
 
-Workspace::Workspace(std::string_view clock)
-    : root_(make_temp_root()), run_dir_(root_ / "run"), clock_file_(root_ / "clock") {
+Workspace::Workspace(std::string_view clock, std::string_view time_zone)
+    : root_(make_temp_root()), run_dir_(root_ / "run"), clock_file_(root_ / "clock"),
+      time_zone_(time_zone) {
   std::filesystem::create_directory(run_dir_);
   set_clock(clock);
 }
@@ -84,7 +85,7 @@ std::vector<std::string> Workspace::environment() const {
   env.push_back("FAKETIME_NO_CACHE=1");
   // A frozen monotonic clock would make poll() time out at once.
   env.push_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
-  env.push_back("TZ=UTC");
+  env.push_back("TZ=" + time_zone_);
   env.push_back("ASAN_OPTIONS=" + asan);
   return env;
 }

@@ -11,8 +11,9 @@ namespace noxel::terminal_test {
 
 class Workspace {
  public:
-  // `clock` is a local time such as "1995-03-05 14:07:00" (TZ is UTC).
-  explicit Workspace(std::string_view clock);
+  // `clock` is a local time such as "1995-03-05 14:07:00" in `time_zone`,
+  // the program's TZ.
+  explicit Workspace(std::string_view clock, std::string_view time_zone = "UTC");
   ~Workspace();
   Workspace(const Workspace&) = delete;
   Workspace& operator=(const Workspace&) = delete;
@@ -27,13 +28,14 @@ class Workspace {
   std::string file(std::string_view name) const;
 
   // The environment of the program: this process's own, with the clock
-  // faked and the time zone fixed.
+  // faked and the time zone set.
   std::vector<std::string> environment() const;
 
  private:
   std::filesystem::path root_;
   std::filesystem::path run_dir_;
   std::filesystem::path clock_file_;
+  std::string time_zone_;
 };
 
 }  // namespace noxel::terminal_test
