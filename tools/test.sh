@@ -1,19 +1,46 @@
 #!/usr/bin/env bash
 # Builds and runs every test: GCC and Clang with warnings as errors, the
-# sanitizer build, then each check under tools/checks/.
+# sanitizer build, then each check under tools/checks/. Each step prints one
+# line, and below it the closing summaries of the test runners it ran; a step
+# that fails prints its whole output (less ctest's lines for the tests that
+# passed) and ends the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-test-deps.sh
 jobs=$(nproc)
-for preset in dev clang sanitize; do
-  echo "== build and test: $preset"
-  cmake --preset "$preset" -DNOXEL_REQUIRE_TERMINAL_TESTS=ON >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-  ctest --preset "$preset" -j "$jobs" </dev/null
-done
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+
+# The runners' closing lines: ctest's count, libFuzzer's runs, memcheck's
+# errors.
+summary_lines='tests passed, [0-9]+ tests? failed out of [0-9]+|^Done [0-9]+ runs in|ERROR SUMMARY:'
+# Left out of a failing step's output: ctest's lines for each test started or
+# passed, and the build's progress.
+passing_lines='^ +Start +[0-9]+: |Test +#[0-9]+: .* Passed +[0-9.]+ sec$|^\[ *[0-9]+%\] '
+
+step() {  # step LABEL COMMAND...
+  local label=$1 started=$SECONDS
+  shift
+  if "$@" </dev/null >"$log" 2>&1; then
+    echo "ok      $label ($((SECONDS - started)) s)"
+    grep -E "$summary_lines" "$log" | sed 's/^/        /' || true
+  else
+    echo "FAILED  $label ($((SECONDS - started)) s)"
+    grep -vE "$passing_lines" "$log" || true
+    exit 1
+  fi
+}
+
+build_and_test() {  # build_and_test PRESET
+  cmake --preset "$1" -DNOXEL_REQUIRE_TERMINAL_TESTS=ON &&
+    cmake --build --preset "$1" -j "$jobs" &&
+    ctest --preset "$1" -j "$jobs"
+}
+
+step "install the test dependencies" bash tools/install-test-deps.sh
+step "build and test: dev" build_and_test dev
+step "build and test: clang" build_and_test clang
+step "build and test: sanitize" build_and_test sanitize
 for check in tools/checks/*.sh; do
-  [ -e "$check" ] || continue
-  echo "== check: $check"
-  bash "$check"
+  step "check: ${check#tools/checks/}" bash "$check"
 done
-echo "== all tests passed"
+echo "all tests passed"

@@ -4,7 +4,8 @@
 # regression input, then fuzzes for a bounded time over a copy of the seed
 # corpus. Any finding fails the check; the input is kept under
 # build/fuzz/findings/ for fuzz/regressions/.
-# NOXEL_FUZZ_SECONDS sets the fuzzing time (default 60).
+# NOXEL_FUZZ_SECONDS sets the fuzzing time (default 60). Quiet but for
+# libFuzzer's closing count of runs, unless something fails.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$root/build/fuzz"
@@ -45,3 +46,4 @@ cp -r "$root/fuzz/corpus" "$work/corpus"
 quietly "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
   -dict="$root/fuzz/dialogue.dict" -artifact_prefix="$findings/" -print_final_stats=1 \
   "$work/corpus"
+grep -E '^Done [0-9]+ runs in' "$log" || true

@@ -3,6 +3,7 @@
 # through a pipe under valgrind memcheck, and fails on any memory error and
 # on definite, indirect or possible leaks. What the statically linked C++
 # runtime keeps for itself shows as "still reachable", which is no leak.
+# Prints memcheck's error summary; the whole log only on a failure.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$root/build/valgrind"
@@ -41,3 +42,4 @@ if [ "$status" -ne 0 ] || ! grep -q 'ERROR SUMMARY: 0 errors' "$work/memcheck" |
   echo "valgrind: the session failed (status $status) or memcheck found errors" >&2
   exit 1
 fi
+grep -m 1 'ERROR SUMMARY' "$work/memcheck"
