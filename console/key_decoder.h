@@ -1,6 +1,7 @@
 // Turns the bytes a terminal sends into keys. Pure: it never touches a
-// terminal, and a lone Esc is settled by an explicit timeout call, so the
-// caller (and a test) decides when the wait for the rest of a sequence ends.
+// terminal, and a key left unfinished (a lone Esc, or the lead byte of a
+// character with nothing after it) is settled by an explicit call, so the
+// caller (and a test) decides when the wait for the rest of it ends.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +16,7 @@ struct Key {
     enter,
     backspace,
     escape,    // a lone Esc
-    control,   // Tab and the other control keys
+    control,   // Tab, the other control keys and the characters never typed
     sequence,  // arrows, function keys, Home, End and the like
   };
   Kind kind;
@@ -27,21 +28,26 @@ struct Key {
 class KeyDecoder {
  public:
   void feed(char raw, std::vector<Key>& keys);
-  // True while an Esc has come without anything after it yet.
-  bool awaiting_escape() const { return state_ == State::escape; }
-  // The wait after a lone Esc is over: it is a key of its own.
-  void settle_escape(std::vector<Key>& keys);
+  // True while an Esc, or the start of a character, has come without
+  // anything after it yet: a short wait tells whether more is on its way.
+  bool awaiting_rest() const { return state_ == State::escape || state_ == State::utf8; }
+  // The wait is over: what has come stands alone (an Esc is a key of its
+  // own, the bytes of an unfinished character one Latin-1 key each).
+  void settle(std::vector<Key>& keys);
 
  private:
   enum class State { ground, escape, csi, csi_linux, ss3, utf8 };
   void ground(unsigned char byte, std::vector<Key>& keys);
+  void control_sequence(unsigned char byte, std::vector<Key>& keys);
+  void single_shift(unsigned char byte, std::vector<Key>& keys);
+  void character(unsigned char byte, std::vector<Key>& keys);
+  void give_up_character(std::vector<Key>& keys);
   void end_sequence(std::vector<Key>& keys);
 
   State state_ = State::ground;
   bool after_cr_ = false;
   std::size_t sequence_length_ = 0;
   std::string utf8_;
-  std::size_t utf8_expected_ = 0;
 };
 
 }  // namespace noxel

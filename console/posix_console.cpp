@@ -13,7 +13,8 @@ namespace noxel {
 
 namespace {
 
-// How long an Esc waits for the rest of a sequence before it counts alone.
+// How long an Esc waits for the rest of a sequence, and the first byte of a
+// character for the rest of it, before it counts alone.
 constexpr int escape_timeout_ms = 75;
 
 constexpr std::size_t read_chunk = 4096;
@@ -190,7 +191,7 @@ bool PosixConsole::next_key(Key& key, std::string_view typed) {
       return false;
     }
     const Ready ready =
-        wait_for_input(in_fd_, continued_fd(), decoder_.awaiting_escape() ? escape_timeout_ms : -1);
+        wait_for_input(in_fd_, continued_fd(), decoder_.awaiting_rest() ? escape_timeout_ms : -1);
     if (ready == Ready::continued) {
       // Back from a stop: the shell may have written over the screen.
       if (resume_after_stop() && redraws_) {
@@ -199,7 +200,7 @@ bool PosixConsole::next_key(Key& key, std::string_view typed) {
       continue;
     }
     if (ready == Ready::timed_out) {
-      decoder_.settle_escape(decoded);
+      decoder_.settle(decoded);
       keys_.insert(keys_.end(), decoded.begin(), decoded.end());
       decoded.clear();
       continue;
@@ -208,7 +209,7 @@ bool PosixConsole::next_key(Key& key, std::string_view typed) {
     const ssize_t got = read_some(in_fd_, buffer, sizeof buffer);
     if (got == 0) {
       input_ended_ = true;
-      decoder_.settle_escape(decoded);
+      decoder_.settle(decoded);
     }
     for (ssize_t i = 0; i < got; ++i) {
       decoder_.feed(buffer[i], decoded);

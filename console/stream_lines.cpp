@@ -1,5 +1,6 @@
 #include "console/stream_lines.h"
 
+#include "console/hidden_characters.h"
 #include "console/line_bound.h"
 #include "console/utf8.h"
 
@@ -7,28 +8,45 @@ namespace noxel {
 
 namespace {
 
-bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 // Control characters other than the tab never reach a line; a CR before the
-// LF is one of them.
+// LF is one of them. Nor do the characters that change how a line reads.
 bool is_dropped(std::string_view character) {
   const auto byte = static_cast<unsigned char>(character[0]);
   if (character.size() == 1 && ((byte < 0x20 && byte != '\t') || byte == 0x7F)) {
     return true;
   }
-  return utf8_is_c1_control(character, 0);
+  return utf8_is_c1_control(character, 0) || is_hidden_character(character);
+}
+
+// Whether `rest` begins a character whose other bytes may still come.
+bool awaits_more(std::string_view rest) {
+  if (rest.size() >= utf8_expected_length(static_cast<unsigned char>(rest[0]))) {
+    return false;
+  }
+  for (std::size_t k = 1; k < rest.size(); ++k) {
+    if (!utf8_continues(rest.substr(0, k), static_cast<unsigned char>(rest[k]))) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
 
 void StreamLines::keep(std::string_view character) {
-  if (!is_dropped(character) && chars_ < max_line_chars) {
-    current_ += character;
-    ++chars_;
+  if (is_dropped(character) || chars_ >= max_line_chars) {
+    return;
   }
+  const auto byte = static_cast<unsigned char>(character[0]);
+  if (character.size() == 1 && byte >= 0x80) {
+    current_ += latin1_character(byte);  // a byte that is part of no character
+  } else {
+    current_ += character;
+  }
+  ++chars_;
 }
 
-// Takes the characters of `partial_` that are settled. A sequence still
+// Takes the characters of `partial_` that are settled. A character still
 // missing bytes waits for them, unless the line has ended. A broken one
 // keeps its lead byte as a character of its own, and the bytes after it are
 // read again, so a dropped control never joins bytes into a character.
@@ -36,9 +54,7 @@ void StreamLines::settle(bool line_ended) {
   std::size_t pos = 0;
   while (pos < partial_.size()) {
     const std::string_view rest = std::string_view(partial_).substr(pos);
-    const std::size_t expected = utf8_expected_length(static_cast<unsigned char>(rest[0]));
-    if (!line_ended && rest.size() < expected &&
-        (rest.size() == 1 || is_continuation(rest.back()))) {
+    if (!line_ended && awaits_more(rest)) {
       break;
     }
     const std::size_t length = utf8_char_length(rest, 0);

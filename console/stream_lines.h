@@ -1,9 +1,11 @@
 // Splits a byte stream (a pipe or a file) into input lines: a line ends at
 // LF, a CR before it is dropped, and a last line without LF still counts.
 // Control characters other than the tab (C0, DEL and C1, raw or in UTF-8)
-// are dropped as they come, and a line is cut after the 1,024th character
-// kept, so no input reaches a name as a control byte, pushes text out of
-// its line with controls, or exhausts memory.
+// and the characters that change how a line reads unseen are dropped as
+// they come, and a line is cut after the 1,024th character kept, so no
+// input reaches a name as a control byte, pushes text out of its line with
+// controls, or exhausts memory. Any other byte that is part of no UTF-8
+// character is its Latin-1 character, kept in UTF-8.
 #pragma once
 
 #include <cstddef>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace noxel {
@@ -13,6 +14,19 @@ std::size_t utf8_char_length(std::string_view text, std::size_t pos);
 // Bytes a complete sequence would have, judged from its lead byte alone
 // (1 for ASCII and for bytes that cannot lead a sequence).
 std::size_t utf8_expected_length(unsigned char lead);
+
+// Whether `byte` can come next in the character that `prefix` begins (its
+// lead byte and the bytes after it so far). Overlong forms, surrogates and
+// values past U+10FFFF are told from their second byte, so a byte that
+// cannot lead anywhere is known as soon as it arrives.
+bool utf8_continues(std::string_view prefix, unsigned char byte);
+
+// The code point of the whole, valid character `character`.
+char32_t utf8_code_point(std::string_view character);
+
+// A byte that is part of no UTF-8 character, read as the Latin-1 character
+// of that value (what a Latin-1 keyboard or file means by it), in UTF-8.
+std::string latin1_character(unsigned char byte);
 
 // True when the character at `pos` is a C1 control: one of U+0080 to U+009F,
 // or a byte 0x80 to 0x9F that is part of no character (an 8-bit control to a

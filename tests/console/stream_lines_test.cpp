@@ -69,18 +69,40 @@ INSTANTIATE_TEST_SUITE_P(
                     "c\xC2\xA0\n"},
                    false,
                    {"abc\xC2\xA0"}},
-        StreamCase{"raw_c1_bytes_dropped_other_stray_bytes_kept",
+        StreamCase{"raw_c1_bytes_dropped_other_stray_bytes_latin1",
                    {"a\x80"
                     "b\x9B"
                     "c\x9F"
-                    "d\xA0\xFF\xE2\x82\n"},
+                    "d\xA0\xFF\xC0\xE2\x82\n"},
                    false,
-                   {"abcd\xA0\xFF\xE2"}},
-        StreamCase{
-            "dropped_control_never_joins_a_character", {"\xE2\x82\x01\xAC\n"}, false, {"\xE2\xAC"}},
+                   {"abcd\xC2\xA0\xC3\xBF\xC3\x80\xC3\xA2"}},
+        StreamCase{"dropped_control_never_joins_a_character",
+                   {"\xE2\x82\x01\xAC\n"},
+                   false,
+                   {"\xC3\xA2\xC2\xAC"}},
+        StreamCase{"latin1_words",
+                   {"Jos\xE9 Ren\xE9\xE9\xA9\xEDx\n"},
+                   false,
+                   {"Jos\xC3\xA9 Ren\xC3\xA9\xC3\xA9\xC2\xA9\xC3\xADx"}},
+        StreamCase{"latin1_lead_byte_ends_a_read", {"Ren\xE9", "!\n"}, false, {"Ren\xC3\xA9!"}},
+        StreamCase{"latin1_lead_byte_ends_the_stream", {"Ren\xE9"}, true, {"Ren\xC3\xA9"}},
+        StreamCase{"hidden_characters_dropped",
+                   {"a\xE2\x80\xAE"
+                    "b\xE2\x80\x8B"
+                    "c\xEF\xBB\xBF"
+                    "d\xE2\x80\xA8"
+                    "e\xE2\x81\xA6\xE2\x80",
+                    "\xA9"
+                    "f\xE2\x80\xAF\n"},
+                   false,
+                   {"abcdef\xE2\x80\xAF"}},
         StreamCase{"controls_take_no_room_from_the_text",
                    {repeat(3000, "\xC2\x80") + std::string(3000, '\x80') +
                     std::string(3000, '\x01') + std::string(1021, 'a') + "Zed\nb\n"},
+                   false,
+                   {std::string(1021, 'a') + "Zed", "b"}},
+        StreamCase{"hidden_characters_take_no_room_from_the_text",
+                   {repeat(3000, "\xE2\x80\xAE") + std::string(1021, 'a') + "Zed\nb\n"},
                    false,
                    {std::string(1021, 'a') + "Zed", "b"}},
         StreamCase{"cut_after_1024_characters",

@@ -1,0 +1,39 @@
+#include "console/hidden_characters.h"
+
+#include "console/utf8.h"
+
+namespace noxel {
+
+namespace {
+
+struct CodePointRange {
+  char32_t first;
+  char32_t last;
+};
+
+constexpr CodePointRange hidden_ranges[] = {
+    {0x200B, 0x200F},  // zero width space, non-joiner, joiner; the two direction marks
+    {0x2028, 0x2029},  // line and paragraph separators
+    {0x202A, 0x202E},  // bidirectional embeddings, pop and overrides
+    {0x2060, 0x2060},  // word joiner
+    {0x2066, 0x2069},  // bidirectional isolates and their pop
+    {0xFEFF, 0xFEFF},  // zero width no-break space (byte order mark)
+};
+
+}  // namespace
+
+bool is_hidden_character(std::string_view character) {
+  // All of them take three bytes; nothing shorter or longer needs decoding.
+  if (character.size() != 3) {
+    return false;
+  }
+  const char32_t code = utf8_code_point(character);
+  for (const CodePointRange& range : hidden_ranges) {
+    if (code >= range.first && code <= range.last) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace noxel
