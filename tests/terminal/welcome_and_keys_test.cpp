@@ -93,7 +93,17 @@ INSTANTIATE_TEST_SUITE_P(Keys, LineEditor,
                                                    "Alfa"},
                                            KeyCase{"CursorUp", "Al\x1b[Afa"},
                                            KeyCase{"F1", "Al\x1bOPfa"},
-                                           KeyCase{"F5", "Al\x1b[15~fa"}, KeyCase{"Tab", "Al\tfa"}),
+                                           KeyCase{"F5", "Al\x1b[15~fa"}, KeyCase{"Tab", "Al\tfa"},
+                                           // rxvt's Shift+Delete, Shift+End and Ctrl+Shift+F11
+                                           KeyCase{"RxvtShiftDelete", "Al\x1b[3$fa"},
+                                           KeyCase{"RxvtShiftEnd", "Al\x1b[8$fa"},
+                                           KeyCase{"RxvtCtrlShiftF11", "Al\x1b[23@fa"},
+                                           KeyCase{"ShiftF1WithParameters", "Al\x1bO1;2Pfa"},
+                                           // right-to-left override, zero width space, BOM
+                                           KeyCase{"HiddenCharacters",
+                                                   "\xE2\x80\xAE"
+                                                   "Al\xE2\x80\x8B"
+                                                   "fa\xEF\xBB\xBF"}),
                          [](const ::testing::TestParamInfo<KeyCase>& row) {
                            return std::string(row.param.label);
                          });
@@ -118,10 +128,50 @@ TEST_P(KeyWait, EndsOnTheLetterNotOnTheSequenceBeforeIt) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyWait,
                          ::testing::Values(KeyCase{"CursorUp", "\x1b[A"}, KeyCase{"F1", "\x1bOP"},
-                                           KeyCase{"F5", "\x1b[15~"}),
+                                           KeyCase{"F5", "\x1b[15~"},
+                                           KeyCase{"RxvtShiftEnd", "\x1b[8$"}),
                          [](const ::testing::TestParamInfo<KeyCase>& row) {
                            return std::string(row.param.label);
                          });
+
+// The keypad in application mode: its 0 ends the welcome's wait, its 2 and
+// Enter choose Exit.
+TEST(Keypad, ApplicationModeKeysGiveTheirCharacters) {
+  Workspace workspace("1995-03-05 14:07:00");
+  PtyProgram program(workspace);
+  ASSERT_TRUE(program.wait_for_text(welcome_last_line)) << program.screen().dump();
+  program.type("\x1bOp");
+  ASSERT_TRUE(program.wait_for_screen(start_menu)) << program.screen().dump();
+  program.type("\x1bOr\x1bOM");
+  ASSERT_TRUE(program.wait_for_screen({"Thank you."})) << program.screen().dump();
+  EXPECT_EQ(program.wait_exit(), 0);
+}
+
+// A Latin-1 keyboard sends é as the one byte 0xE9, which begins no UTF-8
+// character that follows. With nothing after it, it is a key once the short
+// wait is over: it ends a key wait alone, and in a name it is echoed and
+// stored as é.
+TEST(Latin1Keyboard, AByteThatIsNoUtf8IsOneKeyAtOnce) {
+  Workspace workspace("1995-03-05 14:07:00");
+  PtyProgram program(workspace);
+  ASSERT_TRUE(program.wait_for_text(welcome_last_line)) << program.screen().dump();
+  program.type("\xE9");
+  ASSERT_TRUE(program.wait_for_screen(start_menu)) << program.screen().dump();
+  program.type("1\r");
+  ASSERT_TRUE(program.wait_for_text("Enter number of entry ('0' to cancel):"))
+      << program.screen().dump();
+  program.type("1\r");
+  const std::string prompt = "Name (One string only):";
+  ASSERT_TRUE(program.wait_for_row(2, prompt)) << program.screen().dump();
+
+  program.type("Ren\xE9");
+  ASSERT_TRUE(program.wait_for_row(2, prompt + "Ren\xC3\xA9")) << program.screen().dump();
+  EXPECT_EQ(program.screen().cursor(), (Cursor{2, 27})) << program.screen().dump();
+  program.type("\r");
+  ASSERT_TRUE(program.wait_for_screen(main_menu)) << program.screen().dump();
+  EXPECT_EQ(workspace.file("data1.txt"),
+            "5/3/1995(2:7)\r\n*****************   \r\nName[1]\tRen\xC3\xA9\r\nIn[1]\t2:7\r\n\r\n");
+}
 
 // Keys typed before the program has set its mode wait in the terminal's
 // input queue; switching to raw mode must keep them, and they answer the
