@@ -70,6 +70,24 @@ TEST(Piped, ASignalAtAPromptEndsItsLine) {
   EXPECT_TRUE(run.output.ends_with(std::string("\f") + prompt + "\n")) << run.output;
 }
 
+// A byte that is part of no UTF-8 character is its Latin-1 character, and
+// the characters that change how a line reads (here a right-to-left
+// override and a zero width space) are dropped before a name's 20
+// characters are counted.
+TEST(Piped, ANameKeepsLatin1BytesAndDropsHiddenCharactersBeforeItsBound) {
+  Workspace workspace("1995-03-05 14:07:00");
+  const PipedRun run = run_piped(workspace,
+                                 "\n1\n1\n"
+                                 "\xE2\x80\xAERen\xE9\xE2\x80\x8B"
+                                 "abcdefghijklmnopZ\n"
+                                 "7\n");
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(workspace.file("data1.txt"),
+            "5/3/1995(2:7)\r\n*****************   \r\n"
+            "Name[1]\tRen\xC3\xA9"
+            "abcdefghijklmnop\r\nIn[1]\t2:7\r\n\r\n");
+}
+
 struct EarlyEnd {
   const char* label;
   const char* input;
