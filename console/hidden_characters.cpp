@@ -1,5 +1,7 @@
 #include "console/hidden_characters.h"
 
+#include <algorithm>
+
 #include "console/utf8.h"
 
 namespace noxel {
@@ -28,12 +30,9 @@ bool is_hidden_character(std::string_view character) {
     return false;
   }
   const char32_t code = utf8_code_point(character);
-  for (const CodePointRange& range : hidden_ranges) {
-    if (code >= range.first && code <= range.last) {
-      return true;
-    }
-  }
-  return false;
+  return std::ranges::any_of(hidden_ranges, [code](const CodePointRange& range) {
+    return code >= range.first && code <= range.last;
+  });
 }
 
 }  // namespace noxel
