@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "console/clock_port.h"
-#include "records/record_file.h"
+#include "records/file_layer/file_layer.h"
 #include "register/entry_table.h"
 
 namespace noxel {

@@ -2,7 +2,7 @@
 // listing is written, and the key wait and any failed write's report follow.
 #pragma once
 
-#include "records/record_file.h"
+#include "records/file_layer/file_layer.h"
 #include "register/desk.h"
 
 namespace noxel {

@@ -3,10 +3,10 @@
 namespace noxel {
 
 void report_write_failure(Desk& desk, const char* file_name, const WriteResult& result) {
-  if (result.ok && result.synced) {
+  if (result.outcome == WriteOutcome::written) {
     return;
   }
-  if (result.ok) {
+  if (result.outcome == WriteOutcome::written_not_flushed) {
     show(desk.console, "%s is written but may not survive a power cut: %s.",
          {file_name, std::string_view(result.reason)});
   } else {

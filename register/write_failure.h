@@ -3,7 +3,7 @@
 // dialogue goes on on a cleared screen.
 #pragma once
 
-#include "records/record_file.h"
+#include "records/file_layer/file_layer.h"
 #include "register/desk.h"
 
 namespace noxel {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/support/scripted_console.h"
+#include "tests/support/write_outcome.h"
 
 namespace noxel::testing {
 namespace {
@@ -58,7 +59,7 @@ TEST(AppendBillingLog, SettlesTheTableItselfAndListsEveryEntry) {
   table[3].out_minute = -1;
   table[4].out_hour = 13;  // beyond the count
   const WriteResult written = append_billing_log(table, 3, {5, 3, 1995}, {12, 0});
-  EXPECT_TRUE(written.ok) << written.reason;
+  EXPECT_EQ(written.outcome, WriteOutcome::written) << written.reason;
   EXPECT_EQ(file_bytes("data2.txt"),
             crlf("User information(5/3/1995)(12:0)\n***********************************\n"
                  "Name[1]\tABCDEFGHIJKLMNOPQRST\nIn[1]\t9:5\nOut[1]\t12:0\n \n"

@@ -19,11 +19,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "records/record_file.h"
+#include "records/file_layer/file_layer.h"
 #include "tests/support/case_name.h"
 #include "tests/support/file_faults.h"
 #include "tests/support/folder_names.h"
 #include "tests/support/scripted_console.h"
+#include "tests/support/write_outcome.h"
 
 namespace noxel::testing {
 namespace {
@@ -177,11 +178,9 @@ TEST_P(InjectedFault, IsReportedAndLeavesAWholeFileAndNoTemporary) {
                                                : append_file("data1.txt", listing);
   }
   if (c.reason == nullptr) {
-    EXPECT_TRUE(result.ok) << result.reason;
-    EXPECT_TRUE(result.synced) << result.reason;
+    EXPECT_EQ(result.outcome, WriteOutcome::written) << result.reason;
   } else {
-    EXPECT_EQ(result.ok, !c.synced);
-    EXPECT_EQ(result.synced, c.synced);
+    EXPECT_EQ(result.outcome, c.synced ? WriteOutcome::failed : WriteOutcome::written_not_flushed);
     EXPECT_EQ(result.reason, c.reason);
   }
   EXPECT_EQ(file_bytes("data1.txt"), c.data1);
@@ -221,7 +220,7 @@ TEST(ReplaceFile, TheNewFileIsOnDiskBeforeItTakesTheName) {
       if (!unnamed) {
         faults.fail_when(opens_unnamed, EOPNOTSUPP);
       }
-      ASSERT_TRUE(replace_file("data1.txt", listing).ok);
+      ASSERT_EQ(replace_file("data1.txt", listing).outcome, WriteOutcome::written);
       const long made =
           unnamed ? faults.find("open",
                                 [](const FileCall& c) { return opens_unnamed(c) && c.result >= 0; })
@@ -261,7 +260,7 @@ TEST(RecordFiles, EachListingGoesOutInOneWrite) {
     const WriteResult result = c.operation == Operation::rewrite
                                    ? replace_file("data1.txt", listing)
                                    : append_file("data1.txt", listing);
-    EXPECT_TRUE(result.ok) << result.reason;
+    EXPECT_EQ(result.outcome, WriteOutcome::written) << result.reason;
     EXPECT_EQ(faults.count("write"), 1u);
     EXPECT_EQ(faults.count("pwrite"), 0u);
     // An append that made the file flushes the folder that now names it.
@@ -312,7 +311,7 @@ TEST(RecordFiles, WaysOutWaitWhileAListingIsWrittenButNotWhileTheLockIsAwaited) 
         const WriteResult result = operation == Operation::rewrite
                                        ? replace_file("data1.txt", listing)
                                        : append_file("data1.txt", listing);
-        EXPECT_TRUE(result.ok) << result.reason;
+        EXPECT_EQ(result.outcome, WriteOutcome::written) << result.reason;
       }
       EXPECT_TRUE(all_held_in_write);
       EXPECT_TRUE(crash_let_through);
@@ -332,7 +331,7 @@ TEST(ReplaceFile, AKillAtAnyCallLeavesNoTemporaryName) {
     TempDir dir;
     arrange(Place::single);
     FileFaults faults;
-    ASSERT_TRUE(replace_file("data1.txt", listing).ok);
+    ASSERT_EQ(replace_file("data1.txt", listing).outcome, WriteOutcome::written);
     calls = faults.calls();
   }
   for (std::size_t k = 0; k <= calls.size(); ++k) {
@@ -402,7 +401,7 @@ TEST(AppendFile, AnotherCopysListingOutlivesThisCopysTakeBack) {
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
-        _exit(append_file("data1.txt", other).ok ? 0 : 1);
+        _exit(append_file("data1.txt", other).outcome == WriteOutcome::written ? 0 : 1);
       }
       // On until B waits for the lock, or has written without one.
       for (int tries = 0; tries < 5000 && !b_ended && !waits_for_lock(copy_b); ++tries) {
@@ -412,7 +411,7 @@ TEST(AppendFile, AnotherCopysListingOutlivesThisCopysTakeBack) {
     });
     result = append_file("data1.txt", listing);
   }
-  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.outcome, WriteOutcome::failed);
   ASSERT_GT(copy_b, 0);
   if (!b_ended) {
     ::waitpid(copy_b, &b_status, 0);

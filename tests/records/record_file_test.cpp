@@ -1,7 +1,7 @@
 // The file layer under the record files: a replace that keeps the old file
 // until the new one is whole, permission bits, appends, and what the operator
 // sees when a roster write fails.
-#include "records/record_file.h"
+#include "records/file_layer/file_layer.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 
 #include "tests/support/folder_names.h"
 #include "tests/support/scripted_console.h"
+#include "tests/support/write_outcome.h"
 
 namespace noxel::testing {
 namespace {
@@ -95,7 +96,7 @@ TEST(ReplaceFile, PermissionBitsOfAnExistingFileAndOfANewOne) {
     }
     const UmaskFor mask(c.umask);
     const WriteResult result = replace_file("data1.txt", "new\r\n");
-    EXPECT_TRUE(result.ok) << result.reason;
+    EXPECT_EQ(result.outcome, WriteOutcome::written) << result.reason;
     EXPECT_EQ(file_bytes("data1.txt"), "new\r\n");
     EXPECT_EQ(mode_of("data1.txt"), c.expected);
     EXPECT_EQ(folder_names(), std::set<std::string>{"data1.txt"});
@@ -140,7 +141,7 @@ TEST(ReplaceFile, OnFailureTheOldFileStaysAndNoTemporaryIsLeft) {
     TempDir dir;
     c.arrange();
     const WriteResult result = c.replace();
-    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.outcome, WriteOutcome::failed);
     EXPECT_EQ(result.reason, std::strerror(c.error));
     EXPECT_EQ(folder_names(), c.names);
     EXPECT_EQ(what_is("data1.txt"), c.data1);
@@ -167,7 +168,7 @@ TEST(AppendFile, AddsAfterWhatIsThereOrCreatesTheFile) {
       ASSERT_EQ(::chmod("data1.txt", 0640), 0);
     }
     const WriteResult result = append_file("data1.txt", "new\r\n");
-    EXPECT_TRUE(result.ok) << result.reason;
+    EXPECT_EQ(result.outcome, WriteOutcome::written) << result.reason;
     EXPECT_EQ(file_bytes("data1.txt"), c.after);
     EXPECT_EQ(mode_of("data1.txt"), c.mode);
   }
@@ -184,7 +185,7 @@ TEST(AppendFile, AnAppendCutShortOrBlockedIsReportedAndLeavesNoHalfListing) {
       const FileSizeLimit limit(100);
       result = append_file("data1.txt", big);
     }
-    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.outcome, WriteOutcome::failed);
     EXPECT_EQ(result.reason, std::strerror(EFBIG));
     // The part that did fit is taken back off: no half listing stays.
     EXPECT_EQ(file_bytes("data1.txt"), "old\r\n");
@@ -194,7 +195,7 @@ TEST(AppendFile, AnAppendCutShortOrBlockedIsReportedAndLeavesNoHalfListing) {
     TempDir dir;
     fs::create_directory("data1.txt");
     const WriteResult result = append_file("data1.txt", "new\r\n");
-    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.outcome, WriteOutcome::failed);
     EXPECT_EQ(result.reason, std::strerror(EISDIR));
   }
 }

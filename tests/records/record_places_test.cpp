@@ -20,10 +20,11 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include "records/record_file.h"
+#include "records/file_layer/file_layer.h"
 #include "tests/support/case_name.h"
 #include "tests/support/folder_names.h"
 #include "tests/support/scripted_console.h"
+#include "tests/support/write_outcome.h"
 
 namespace noxel::testing {
 namespace {
@@ -102,8 +103,7 @@ WriteResult written_by_child(bool as_operator, const std::function<WriteResult()
       _exit(2);
     }
     const WriteResult result = write();
-    const std::string report =
-        std::string(result.ok ? "1" : "0") + (result.synced ? "1" : "0") + result.reason;
+    const std::string report = std::to_string(static_cast<int>(result.outcome)) + result.reason;
     const ssize_t put = ::write(fds[1], report.data(), report.size());
     _exit(put == static_cast<ssize_t>(report.size()) ? 0 : 3);
   }
@@ -117,10 +117,10 @@ WriteResult written_by_child(bool as_operator, const std::function<WriteResult()
   int status = 0;
   ::waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writing child failed";
-  if (report.size() < 2) {
-    return {false, false, "no report"};
+  if (report.empty()) {
+    return {WriteOutcome::failed, "no report"};
   }
-  return {report[0] == '1', report[1] == '1', report.substr(2)};
+  return {static_cast<WriteOutcome>(report[0] - '0'), report.substr(1)};
 }
 
 // The operator, root, or whoever runs the test (and so set the place up).
@@ -178,11 +178,10 @@ void check_place(const PlaceCase& c, bool rewrite) {
     return rewrite ? replace_file("data1.txt", listing) : append_file("data1.txt", listing);
   });
   if (want.reason != nullptr) {
-    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.outcome, WriteOutcome::failed);
     EXPECT_EQ(result.reason, want.reason);
   } else {
-    EXPECT_TRUE(result.ok) << result.reason;
-    EXPECT_TRUE(result.synced) << result.reason;
+    EXPECT_EQ(result.outcome, WriteOutcome::written) << result.reason;
   }
   EXPECT_EQ(read_back(look), want.bytes);
   struct stat after {};

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/support/scripted_console.h"
+#include "tests/support/write_outcome.h"
 
 namespace noxel::testing {
 namespace {
@@ -41,11 +42,12 @@ TEST(RosterFile, TheRunOfTwoEntriesAndOneModify) {
   put(table, 1, "Alfa", 2, 10);
   put(table, 2, "Bravo", 2, 15);
   put(table, 3, "Beyond", 4, 0);  // beyond the count
-  EXPECT_TRUE(rewrite_roster(march_5_1995, {2, 7}, table, 2).ok);
+  EXPECT_EQ(rewrite_roster(march_5_1995, {2, 7}, table, 2).outcome, WriteOutcome::written);
   EXPECT_EQ(file_bytes("data1.txt"), full);
 
   put(table, 2, "Delta", 3, 42);
-  EXPECT_TRUE(append_modification_listing(march_5_1995, {3, 42}, table, 2).ok);
+  EXPECT_EQ(append_modification_listing(march_5_1995, {3, 42}, table, 2).outcome,
+            WriteOutcome::written);
   EXPECT_EQ(file_bytes("data1.txt"), full + modified);
 }
 
@@ -80,7 +82,7 @@ TEST(RosterFile, FullListingFields) {
     TempDir dir;
     EntryTable table{};
     put(table, 1, c.name, c.hour, c.minute);
-    EXPECT_TRUE(rewrite_roster(c.date, c.start, table, 1).ok);
+    EXPECT_EQ(rewrite_roster(c.date, c.start, table, 1).outcome, WriteOutcome::written);
     EXPECT_EQ(file_bytes("data1.txt"), c.listing);
   }
 }

@@ -1,4 +1,4 @@
-// The system calls the file layer makes, in one table. The program never
+// The system calls the POSIX file layer makes, in one table. The program never
 // changes it: it holds the real calls. Tests put their own in its place to
 // make a call fail or to record the calls made.
 #pragma once

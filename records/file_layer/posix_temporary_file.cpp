@@ -1,12 +1,12 @@
-#include "records/temporary_file.h"
+#include "records/file_layer/posix_temporary_file.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <unistd.h>
 
-#include "records/file_calls.h"
-#include "records/file_place.h"
+#include "records/file_layer/posix_file_calls.h"
+#include "records/file_layer/posix_place.h"
 
 namespace noxel {
 

@@ -1,0 +1,33 @@
+// The file layer under the record files: a whole-file replace that never
+// leaves a half-written file behind, and a whole-listing append. This is its
+// face for every platform; each platform's files implement it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace noxel {
+
+enum class WriteOutcome {
+  written,              // the whole listing is in the file, its name on disk too
+  written_not_flushed,  // the listing is in the file, but the folder that
+                        // names it could not be flushed: a power cut may lose it
+  failed,               // the listing is not in the file
+};
+
+struct WriteResult {
+  WriteOutcome outcome = WriteOutcome::written;
+  std::string reason{};  // for the operator: why it failed or was not flushed
+};
+
+// Puts `bytes` in the place of the file at `path`, whole: the new file
+// replaces the old one, or where that would lose something of it (its other
+// names, its owner, its access list) the old one is written over. On failure
+// the old content stays as it was.
+WriteResult replace_file(const char* path, std::string_view bytes);
+
+// Appends `bytes` to `path`, created when missing, in one piece under the
+// file's lock; a listing cut short is taken back off.
+WriteResult append_file(const char* path, std::string_view bytes);
+
+}  // namespace noxel

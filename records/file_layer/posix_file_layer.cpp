@@ -1,0 +1,151 @@
+// The two writes on POSIX, and the states a listing passes through in each
+// (a kill -9 can land in any of them; every other way out waits while
+// signals are held):
+//
+// Replace by a new file: the new file, unnamed where the system allows,
+// else under a hidden name beside the old one; the listing written to it
+// and flushed; the new file named over the old one (through a hidden name
+// first when it was unnamed); the folder flushed. Until the rename the old
+// file is whole and untouched, after it the new one is.
+//
+// Rewrite in place, under the file's lock: the listing written over the
+// old content from the start, the file cut to its length, flushed. On a
+// failure the old content is put back.
+//
+// Append, under the file's lock: the listing written at the end in one
+// write, flushed; on a failure cut back to where the file ended.
+#include <cerrno>
+#include <unistd.h>
+
+#include "records/file_layer/file_layer.h"
+#include "records/file_layer/posix_file_calls.h"
+#include "records/file_layer/posix_place.h"
+#include "records/file_layer/posix_temporary_file.h"
+#include "records/file_layer/posix_write_steps.h"
+#include "records/file_layer/write_failures.h"
+
+namespace noxel {
+
+namespace {
+
+// Another copy replacing the file again and again is given up on after this.
+constexpr int tries_while_replaced = 100;
+
+// Not a failure: the new file cannot keep what the old one has, so the old
+// one is written in place instead.
+constexpr int write_in_place_instead = -2;
+
+// Writes the listing into the new file, flushes it to disk and gives it the
+// file's name; the new file is closed either way.
+int write_and_name(TemporaryFile& temp, const std::string& path, std::string_view bytes,
+                   bool as_new) {
+  int error = write_flushed(temp.fd, 0, bytes);
+  if (error == 0) {
+    error = put_in_place(temp, path, as_new);
+  }
+  discard(temp);
+  return error;
+}
+
+// The listing in a new file that is renamed over the old one, with the old
+// one's owner, group and mode.
+int replace_whole(const Place& place, std::string_view bytes) {
+  const SignalsHeld held;
+  TemporaryFile temp;
+  if (const int error = create_temporary(place.path, temp); error != 0) {
+    return error;
+  }
+  const bool kept = file_calls.fchown(temp.fd, place.st.st_uid, place.st.st_gid) == 0 &&
+                    file_calls.fchmod(temp.fd, place.st.st_mode & 07777) == 0;
+  if (!kept) {
+    discard(temp);
+    return write_in_place_instead;
+  }
+  return write_and_name(temp, place.path, bytes, false);
+}
+
+// Nothing at the file's place: a new file, given its name once it is
+// whole; start_again when another copy created one meanwhile.
+int create_whole(const Place& place, std::string_view bytes) {
+  const SignalsHeld held;
+  TemporaryFile temp;
+  if (const int error = create_temporary(place.path, temp); error != 0) {
+    return error;
+  }
+  if (file_calls.fchmod(temp.fd, new_file_mode()) != 0) {
+    const int error = errno;
+    discard(temp);
+    return error;
+  }
+  const int error = write_and_name(temp, place.path, bytes, true);
+  return error == EEXIST ? start_again : error;
+}
+
+// The result once the listing is in the file, under a new name or not.
+WriteResult after_writing(const Place& place, bool new_name) {
+  if (!new_name) {
+    return written();
+  }
+  const int error = sync_folder_of(place.path);
+  return error == 0 ? written() : written_not_flushed(error);
+}
+
+}  // namespace
+
+WriteResult replace_file(const char* path, std::string_view bytes) {
+  for (int tries = 0; tries < tries_while_replaced; ++tries) {
+    Place place;
+    int error = find_place(path, Operation::replace, place);
+    bool new_name = false;
+    if (error == 0) {
+      switch (place.kind) {
+        case PlaceKind::nothing:
+          error = create_whole(place, bytes);
+          new_name = true;
+          break;
+        case PlaceKind::to_replace:
+          error = replace_whole(place, bytes);
+          new_name = error != write_in_place_instead;
+          if (new_name) {
+            break;
+          }
+          [[fallthrough]];
+        case PlaceKind::in_place:
+          error = write_in_place(place, bytes);
+          break;
+        case PlaceKind::stream:
+          error = write_stream(place, bytes);
+          break;
+        case PlaceKind::refused:
+          error = place.refusal;
+          break;
+      }
+    }
+    close_place(place);
+    if (error == start_again) {
+      continue;
+    }
+    return error == 0 ? after_writing(place, new_name) : write_failed(error);
+  }
+  return write_failed(keeps_being_replaced);
+}
+
+WriteResult append_file(const char* path, std::string_view bytes) {
+  for (int tries = 0; tries < tries_while_replaced; ++tries) {
+    Place place;
+    int error = find_place(path, Operation::append, place);
+    if (error == 0) {
+      error = place.kind == PlaceKind::refused  ? place.refusal
+              : place.kind == PlaceKind::stream ? write_stream(place, bytes)
+                                                : append_locked(place, bytes);
+    }
+    close_place(place);
+    if (error == start_again) {
+      continue;
+    }
+    return error == 0 ? after_writing(place, place.created) : write_failed(error);
+  }
+  return write_failed(keeps_being_replaced);
+}
+
+}  // namespace noxel

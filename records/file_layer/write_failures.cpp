@@ -1,0 +1,42 @@
+#include "records/file_layer/write_failures.h"
+
+#include <cstring>
+
+namespace noxel {
+
+namespace {
+
+struct Words {
+  int failure;
+  const char* words;
+};
+
+constexpr Words own_failures[] = {
+    {nobody_reads_the_pipe, "Nobody reads the pipe"},
+    {only_part_taken, "Only part of the listing was taken"},
+    {is_a_block_device, "Is a block device"},
+    {is_a_socket, "Is a socket"},
+    {not_a_regular_file, "Not a regular file"},
+    {keeps_being_replaced, "The file keeps being replaced"},
+};
+
+}  // namespace
+
+std::string reason_of(int failure) {
+  for (const Words& own : own_failures) {
+    if (own.failure == failure) {
+      return own.words;
+    }
+  }
+  return std::strerror(failure);
+}
+
+WriteResult written() { return {}; }
+
+WriteResult written_not_flushed(int failure) {
+  return {WriteOutcome::written_not_flushed, reason_of(failure)};
+}
+
+WriteResult write_failed(int failure) { return {WriteOutcome::failed, reason_of(failure)}; }
+
+}  // namespace noxel

@@ -1,0 +1,29 @@
+// One way to fail: every step of the file layer returns 0 or a failure
+// number, and only the two writes turn it into a result with words. A
+// failure number is the system's error number, or one of the layer's own
+// below, numbered past every error number.
+#pragma once
+
+#include <string>
+
+#include "records/file_layer/file_layer.h"
+
+namespace noxel {
+
+enum WriteFailure : int {
+  nobody_reads_the_pipe = 10000,
+  only_part_taken,
+  is_a_block_device,
+  is_a_socket,
+  not_a_regular_file,
+  keeps_being_replaced,
+};
+
+// The words for the operator.
+std::string reason_of(int failure);
+
+WriteResult written();
+WriteResult written_not_flushed(int failure);
+WriteResult write_failed(int failure);
+
+}  // namespace noxel
