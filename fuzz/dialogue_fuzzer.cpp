@@ -28,7 +28,9 @@
 #include "console/clock_port.h"
 #include "console/console.h"
 #include "console/console_port.h"
+#include "console/hidden_characters.h"
 #include "console/stream_lines.h"
+#include "console/utf8.h"
 #include "fuzz/record_shapes.h"
 #include "records/billing_log.h"
 #include "records/roster_file.h"
@@ -233,6 +235,15 @@ void check_entries(const noxel::Desk& desk, bool input_ended) {
                  e.usage_minutes >= 0 && e.usage_minutes <= 59;
     for (const char c : name) {
       sound = sound && static_cast<unsigned char>(c) > 0x20 && c != 0x7F;
+    }
+    // Whole UTF-8 characters only, none of them a C1 control or a character
+    // that changes how the line reads: whatever bytes came in.
+    for (std::size_t pos = 0; pos < name.size();) {
+      const std::size_t length = noxel::utf8_char_length(name, pos);
+      sound = sound && (length > 1 || static_cast<unsigned char>(name[pos]) < 0x80) &&
+              !noxel::utf8_is_c1_control(name, pos) &&
+              !noxel::is_hidden_character(name.substr(pos, length));
+      pos += length;
     }
     if (!sound) {
       fail("an entry holds a field out of range", std::to_string(k));
