@@ -42,7 +42,8 @@ std::string drain(int fd) {
 
 }  // namespace
 
-PtyProgram::PtyProgram(const Workspace& workspace, Start start, std::string_view typed_ahead) {
+PtyProgram::PtyProgram(const Workspace& workspace, Start start, std::string_view typed_ahead,
+                       const std::function<void(termios&)>& own_setting) {
   // Ignored so that a write to a program that has gone fails instead of
   // killing the tester.
   signal(SIGPIPE, SIG_IGN);
@@ -56,6 +57,10 @@ PtyProgram::PtyProgram(const Workspace& workspace, Start start, std::string_view
   slave_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
   check(slave_ >= 0, "open the terminal");
   check(tcgetattr(slave_, &mode_at_start_) == 0, "tcgetattr");
+  if (own_setting) {
+    own_setting(mode_at_start_);
+    check(tcsetattr(slave_, TCSANOW, &mode_at_start_) == 0, "tcsetattr");
+  }
   check(fcntl(master_, F_SETFL, O_NONBLOCK) == 0, "fcntl");
   type(typed_ahead);
 
@@ -171,6 +176,7 @@ bool PtyProgram::wait_stopped() {
   if (report_read_ < 0) {
     while (clock::now() < deadline) {
       if (stopped_now(pid_)) {
+        pump(0);
         return true;
       }
       pump(5);
@@ -181,6 +187,7 @@ bool PtyProgram::wait_stopped() {
     char word = 0;
     const ssize_t got = read(report_read_, &word, 1);
     if (got == 1) {
+      pump(0);
       return word == job_stopped;
     }
     if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
@@ -211,6 +218,11 @@ void PtyProgram::continue_in_foreground() {
   check(write(command_write_, &word, 1) == 1, "write to the shell");
 }
 
+void PtyProgram::continue_in_background() {
+  const char word = job_continued_in_background;
+  check(write(command_write_, &word, 1) == 1, "write to the shell");
+}
+
 bool PtyProgram::wait_for_mode(const termios& wanted) {
   using clock = std::chrono::steady_clock;
   const auto deadline = clock::now() + patience;
@@ -234,6 +246,20 @@ termios PtyProgram::mode() const {
 std::string PtyProgram::error_output() { return drain(error_read_); }
 
 void PtyProgram::send_signal(int sig) { check(kill(pid_, sig) == 0, "kill"); }
+
+void PtyProgram::signal_foreground(int sig) {
+  const pid_t job = tcgetpgrp(master_);
+  check(job > 0 && kill(-job, sig) == 0, "kill the foreground job");
+}
+
+void PtyProgram::resize(int rows, int cols) {
+  pump(0);
+  screen_.resize(rows, cols);
+  const struct winsize size {
+    static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), 0, 0
+  };
+  check(ioctl(master_, TIOCSWINSZ, &size) == 0, "TIOCSWINSZ");
+}
 
 void PtyProgram::hang_up() {
   close(master_);

@@ -27,9 +27,11 @@ class PtyProgram {
   };
 
   // `typed_ahead` is typed before the program starts, so it waits in the
-  // terminal's input queue when the program sets its mode.
+  // terminal's input queue when the program sets its mode; `own_setting`
+  // changes the terminal's mode before then, as an operator's stty would.
   explicit PtyProgram(const Workspace& workspace, Start start = Start::alone,
-                      std::string_view typed_ahead = {});
+                      std::string_view typed_ahead = {},
+                      const std::function<void(termios&)>& own_setting = {});
   ~PtyProgram();
   PtyProgram(const PtyProgram&) = delete;
   PtyProgram& operator=(const PtyProgram&) = delete;
@@ -52,11 +54,14 @@ class PtyProgram {
   bool killed_by_signal() const { return killed_by_signal_; }
 
   // True once the program has stopped (as a job: once the shell has seen
-  // it stop), false if it has not within `patience`.
+  // it stop), false if it has not within `patience`. All it wrote before
+  // it stopped is then on the screen.
   bool wait_stopped();
   // Continues the stopped program: as a job, the shell gives it the
   // terminal and continues it, as `fg`; alone, it is sent SIGCONT.
   void continue_in_foreground();
+  // As a job: the shell continues it and keeps the terminal, as `bg`.
+  void continue_in_background();
 
   // Text someone else writes on the terminal meanwhile, as a shell's job
   // messages: it reaches the screen, not the program.
@@ -73,6 +78,12 @@ class PtyProgram {
   std::string error_output();
 
   void send_signal(int sig);
+  // To the terminal's foreground job, the program itself rather than the
+  // shell it runs under.
+  void signal_foreground(int sig);
+  // The window changes size: the emulator first, then the terminal, which
+  // tells the foreground job.
+  void resize(int rows, int cols);
   // Closes the tester's side of the terminal: the program's terminal hangs up.
   void hang_up();
 

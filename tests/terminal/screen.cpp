@@ -15,12 +15,17 @@ Screen::~Screen() { vterm_free(vt_); }
 
 void Screen::feed(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
 
+void Screen::resize(int new_rows, int new_cols) {
+  vterm_set_size(vt_, new_rows, new_cols);
+  height_ = new_rows;
+  width_ = new_cols;
+}
+
 std::string Screen::row(int r) const {
   // Up to four bytes of UTF-8 per cell.
-  char text[cols * 4 + 1];
-  const VTermRect rect{r, r + 1, 0, cols};
-  const std::size_t length = vterm_screen_get_text(screen_, text, sizeof text - 1, rect);
-  std::string line(text, length);
+  std::string line(static_cast<std::size_t>(width_) * 4, '\0');
+  const VTermRect rect{r, r + 1, 0, width_};
+  line.resize(vterm_screen_get_text(screen_, line.data(), line.size(), rect));
   while (!line.empty() && line.back() == ' ') {
     line.pop_back();
   }
@@ -29,7 +34,7 @@ std::string Screen::row(int r) const {
 
 std::vector<std::string> Screen::all_rows() const {
   std::vector<std::string> result;
-  for (int r = 0; r < rows; ++r) {
+  for (int r = 0; r < height_; ++r) {
     result.push_back(row(r));
   }
   return result;
@@ -52,7 +57,7 @@ bool Screen::contains(std::string_view text) const {
 
 bool Screen::shows(const std::vector<std::string>& top) const {
   std::vector<std::string> expected = top;
-  expected.resize(rows);
+  expected.resize(static_cast<std::size_t>(height_));
   return all_rows() == expected;
 }
 

@@ -20,6 +20,7 @@ struct Cursor {
 
 class Screen {
  public:
+  // The size a terminal starts at.
   static constexpr int rows = 24;
   static constexpr int cols = 80;
 
@@ -29,6 +30,8 @@ class Screen {
   Screen& operator=(const Screen&) = delete;
 
   void feed(std::string_view bytes);
+  // As a window made narrower or wider: the emulator keeps what fits.
+  void resize(int new_rows, int new_cols);
 
   // One row as shown, trailing blanks dropped; blank cells before text are
   // spaces, so a column is the index into the string.
@@ -45,6 +48,8 @@ class Screen {
   VTerm* vt_;
   VTermScreen* screen_;
   VTermState* state_;
+  int height_ = rows;
+  int width_ = cols;
 };
 
 }  // namespace noxel::terminal_test

@@ -80,7 +80,8 @@ int shell_status(int status) {
 // What a job-control shell does for one foreground job: the job gets a
 // process group of its own and the terminal; when it stops, the shell takes
 // the terminal back and says so; on the word, it gives the terminal to the
-// job again and continues it, as `fg` does. Its own status is the job's.
+// job again and continues it, as `fg` does, or continues it keeping the
+// terminal, as `bg` does. Its own status is the job's.
 [[noreturn]] void run_as_job(const Launch& launch, const JobControl& job) {
   const int terminal = job.stdio.in;
   // A shell out of the foreground still sets the foreground group.
@@ -125,7 +126,9 @@ int shell_status(int status) {
       kill(-pid, SIGKILL);
       continue;
     }
-    tcsetpgrp(terminal, pid);
+    if (word != job_continued_in_background) {
+      tcsetpgrp(terminal, pid);
+    }
     kill(-pid, SIGCONT);
   }
 }

@@ -37,12 +37,15 @@ struct JobControl {
   ChildStdio stdio;
   // The shell writes `job_stopped` here each time the job stops...
   int report;
-  // ...and continues it in the foreground on each byte read from here.
+  // ...and continues it on each byte read from here: in the background on
+  // `job_continued_in_background`, as `bg`, in the foreground on any other,
+  // as `fg`.
   int command;
   // The tester's descriptors, which the shell must not keep open.
   std::vector<int> close_in_shell;
 };
 inline constexpr char job_stopped = 'S';
+inline constexpr char job_continued_in_background = 'b';
 
 // Runs a shell in a session of its own that runs noxel as its foreground
 // job, as spawn_noxel does; the shell's status is the job's.
