@@ -50,26 +50,26 @@ ssize_t read_some(int fd, char* buffer, std::size_t size) {
   }
 }
 
-enum class Ready { input, continued, timed_out };
+enum class Ready { input, noticed, timed_out };
 
-// Waits for keys, for the notice of a continuation, or for the timeout
-// (-1: none) to pass.
-Ready wait_for_input(int in_fd, int continued, int timeout_ms) {
-  if (continued < 0 && timeout_ms < 0) {
+// Waits for keys, for the notice of a continuation or a resize, or for the
+// timeout (-1: none) to pass.
+Ready wait_for_input(int in_fd, int notices, int timeout_ms) {
+  if (notices < 0 && timeout_ms < 0) {
     return Ready::input;
   }
-  pollfd ready[] = {{in_fd, POLLIN, 0}, {continued, POLLIN, 0}};
+  pollfd ready[] = {{in_fd, POLLIN, 0}, {notices, POLLIN, 0}};
   for (;;) {
-    const int count = poll(ready, continued < 0 ? 1 : 2, timeout_ms);
+    const int count = poll(ready, notices < 0 ? 1 : 2, timeout_ms);
     if (count < 0 && errno == EINTR) {
-      // A signal: the notice of a continuation may be there by now.
+      // A signal: its notice may be there by now.
       continue;
     }
     if (count == 0) {
       return Ready::timed_out;
     }
     if (count > 0 && (ready[1].revents & POLLIN) != 0) {
-      return Ready::continued;
+      return Ready::noticed;
     }
     // Keys, the end of input, or an error the read will tell.
     return Ready::input;
@@ -191,10 +191,11 @@ bool PosixConsole::next_key(Key& key, std::string_view typed) {
       return false;
     }
     const Ready ready =
-        wait_for_input(in_fd_, continued_fd(), decoder_.awaiting_rest() ? escape_timeout_ms : -1);
-    if (ready == Ready::continued) {
-      // Back from a stop: the shell may have written over the screen.
-      if (resume_after_stop() && redraws_) {
+        wait_for_input(in_fd_, notice_fd(), decoder_.awaiting_rest() ? escape_timeout_ms : -1);
+    if (ready == Ready::noticed) {
+      // Back from a stop the shell may have written over the screen; a
+      // resized window has rewrapped it.
+      if (take_notices() && redraws_) {
         redraw(typed);
       }
       continue;

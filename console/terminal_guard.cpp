@@ -15,14 +15,20 @@ namespace {
 // Read by the signal handlers, so plain data only.
 int terminal_fd = -1;
 int screen_fd = -1;
-int continued_read = -1;
-int continued_write = -1;
+int notice_read = -1;
+int notice_write = -1;
 struct termios saved_mode;
 struct termios raw_mode;
 volatile sig_atomic_t raw_active = 0;
 // Raw mode is to come back after a stop, until the program restores for good.
 volatile sig_atomic_t raw_wanted = 0;
 volatile sig_atomic_t line_open = 0;
+// Counts the continuations, so a stop handler can tell whether it stopped.
+volatile sig_atomic_t continuations = 0;
+
+// The words the handlers leave for the reader.
+constexpr char continued_word = 'c';
+constexpr char resized_word = 'w';
 
 // What a signal whose default action would end the program does instead.
 enum class Way : unsigned char {
@@ -69,7 +75,13 @@ constexpr SignalRule signal_rules[] = {
 #ifdef SIGSTKFLT
     {SIGSTKFLT, Way::die, true},
 #endif
+    // SIGPOLL by its other name: asynchronous input nobody asked for.
+    {SIGIO, Way::die, true},
 };
+
+// The stops a terminal's job control sends: Ctrl+Z, and a read or a mode
+// change from the background.
+constexpr int stop_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
 void write_fd(int fd, const char* text, std::size_t length) {
   // Best effort from a handler: nothing can be done about a failure here.
@@ -77,10 +89,20 @@ void write_fd(int fd, const char* text, std::size_t length) {
   (void)ignored;
 }
 
+// Only the terminal's foreground job may change its mode; one in the
+// background that tried would be stopped, or, with the stop held off in a
+// handler, would change the mode under the shell.
+bool in_foreground() {
+  const pid_t foreground = tcgetpgrp(terminal_fd);
+  return foreground < 0 || foreground == getpgrp();
+}
+
 // Puts back the mode the terminal was found in, if raw mode is on.
 void leave_raw_mode() {
   if (raw_active != 0) {
-    tcsetattr(terminal_fd, TCSADRAIN, &saved_mode);
+    if (in_foreground()) {
+      tcsetattr(terminal_fd, TCSADRAIN, &saved_mode);
+    }
     raw_active = 0;
   }
 }
@@ -147,24 +169,72 @@ void install(const SignalRule& rule) {
   }
 }
 
-void on_stop(int) {
+void on_stop(int sig) {
   const int saved_errno = errno;
   leave_raw_mode();
+  const sig_atomic_t continued_before = continuations;
   // Stop for real: the default action, with the signal let through at once.
-  signal(SIGTSTP, SIG_DFL);
-  unblock(SIGTSTP);
-  raise(SIGTSTP);
-  // Here again once continued: on_continue has told the reader, which takes
-  // raw mode up again.
-  install(SIGTSTP, on_stop, SA_RESTART);
+  signal(sig, SIG_DFL);
+  unblock(sig);
+  raise(sig);
+  install(sig, on_stop, SA_RESTART);
+  if (continuations == continued_before) {
+    // The kernel drops a stop when no shell is there to continue the
+    // program (its process group is orphaned): nothing stopped, so the
+    // keys are to be read as before at once.
+    if (raw_wanted != 0 && in_foreground()) {
+      raw_active = 1;
+      tcsetattr(terminal_fd, TCSANOW, &raw_mode);
+    }
+  }
+  // Otherwise on_continue has told the reader, which takes raw mode up
+  // again once the program is in the foreground.
+  errno = saved_errno;
+}
+
+void tell_reader(char word) {
+  const int saved_errno = errno;
+  write_fd(notice_write, &word, 1);
   errno = saved_errno;
 }
 
 void on_continue(int) {
-  const int saved_errno = errno;
-  const char word = 'c';
-  write_fd(continued_write, &word, 1);
-  errno = saved_errno;
+  continuations = continuations + 1;
+  tell_reader(continued_word);
+}
+
+void on_resize(int) { tell_reader(resized_word); }
+
+// Empties the notices; says which words were there.
+void take_words(bool& continued, bool& resized) {
+  char words[64];
+  ssize_t got = 0;
+  while ((got = ::read(notice_read, words, sizeof words)) > 0) {
+    for (ssize_t i = 0; i < got; ++i) {
+      continued = continued || words[i] == continued_word;
+      resized = resized || words[i] == resized_word;
+    }
+  }
+}
+
+// Takes raw mode back after a continuation. In the background the kernel
+// stops the program right here (SIGTTOU), with nothing touched, until it
+// is continued in the foreground; a job can be moved there with no
+// continuation at all (a shell's `fg` of a running job sends none), and
+// this way it is always stopped when that happens.
+bool take_raw_mode_back() {
+  raw_active = 1;
+  int set = 0;
+  do {
+    set = tcsetattr(terminal_fd, TCSANOW, &raw_mode);
+  } while (set != 0 && errno == EINTR);
+  if (set != 0) {
+    raw_active = 0;
+    return false;
+  }
+  // A stop on the way cleared the mark.
+  raw_active = 1;
+  return true;
 }
 
 void on_terminate() {
@@ -186,6 +256,7 @@ bool guard_terminal(int in_fd, int out_fd) {
   if (!terminal) {
     return false;
   }
+  // From SIGRTMIN on: the C library keeps the two below it for itself.
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) {
     install(sig, on_die, 0);
   }
@@ -195,15 +266,22 @@ bool guard_terminal(int in_fd, int out_fd) {
   // still raise their signals, OPOST stays so "\n" starts a new line.
   raw_mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
   raw_mode.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
+  // "\n" goes out as a line end, and nothing else the program writes is
+  // changed on its way, whatever the operator's own setting.
+  raw_mode.c_oflag |= static_cast<tcflag_t>(OPOST | ONLCR);
+  raw_mode.c_oflag &= ~static_cast<tcflag_t>(OCRNL | ONOCR | ONLRET | OLCUC);
   raw_mode.c_cc[VMIN] = 1;
   raw_mode.c_cc[VTIME] = 0;
-  int continued[2];
-  if (pipe2(continued, O_CLOEXEC | O_NONBLOCK) == 0) {
-    continued_read = continued[0];
-    continued_write = continued[1];
+  int notices[2];
+  if (pipe2(notices, O_CLOEXEC | O_NONBLOCK) == 0) {
+    notice_read = notices[0];
+    notice_write = notices[1];
   }
-  install(SIGTSTP, on_stop, SA_RESTART);
+  for (const int sig : stop_signals) {
+    install(sig, on_stop, SA_RESTART);
+  }
   install(SIGCONT, on_continue, SA_RESTART);
+  install(SIGWINCH, on_resize, SA_RESTART);
   // TCSANOW: keys typed ahead stay in the input queue.
   // Marked first, so a signal that comes during the switch still restores.
   raw_active = 1;
@@ -226,23 +304,24 @@ void restore_terminal() {
   leave_raw_mode();
 }
 
-int continued_fd() { return raw_wanted != 0 ? continued_read : -1; }
+int notice_fd() { return raw_wanted != 0 ? notice_read : -1; }
 
-bool resume_after_stop() {
-  char notices[64];
-  while (::read(continued_read, notices, sizeof notices) > 0) {
-  }
+bool take_notices() {
+  bool continued = false;
+  bool resized = false;
+  take_words(continued, resized);
   if (raw_wanted == 0) {
     return false;
   }
-  // Continued in the background (bg), the terminal is the shell's: wait
-  // for the next stop and continuation.
-  const pid_t foreground = tcgetpgrp(terminal_fd);
-  if (foreground >= 0 && foreground != getpgrp()) {
+  if (!continued) {
+    return resized && raw_active != 0;
+  }
+  if (!take_raw_mode_back()) {
     return false;
   }
-  raw_active = 1;
-  tcsetattr(terminal_fd, TCSANOW, &raw_mode);
+  // The continuation that brought the program to the foreground, and any
+  // resize meanwhile, are all answered by the one redraw to come.
+  take_words(continued, resized);
   return true;
 }
 

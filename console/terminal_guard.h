@@ -3,8 +3,10 @@
 // end of input, Ctrl+C, Ctrl+\, SIGTERM, SIGHUP, a crash, std::terminate,
 // and every other signal that would end the program. A way out also ends
 // the line the cursor stands on, so what comes next starts on its own line.
-// Ctrl+Z stops with the terminal restored; once continued (after any stop),
-// the reader is told, and takes raw mode up again with resume_after_stop.
+// Ctrl+Z, and the stops the terminal sends a job that reaches for it from
+// the background, stop with the terminal restored. Once continued (after
+// any stop), and when the window changes size, the reader is told, and
+// takes the notices with take_notices.
 #pragma once
 
 namespace noxel {
@@ -17,14 +19,15 @@ bool guard_terminal(int in_fd, int out_fd);
 // Puts the terminal back as it was found; safe to call more than once.
 void restore_terminal();
 
-// Becomes readable when the program has been continued after a stop; -1
-// when raw mode is off.
-int continued_fd();
+// Becomes readable when the program has been continued after a stop or its
+// window has changed size; -1 when raw mode is off.
+int notice_fd();
 
-// Takes the notice that the program was continued. True when the program
-// is the terminal's foreground job again and raw mode is back on: the
-// screen is then to be drawn again.
-bool resume_after_stop();
+// Takes the notices. After a continuation it takes raw mode up again: in
+// the background the program stays stopped until it is continued in the
+// foreground, touching nothing meanwhile. True when the screen is then to
+// be drawn again: back in the foreground with raw mode on, or resized.
+bool take_notices();
 
 // Whether the cursor stands after text on its line, as the last write left
 // it; a way out then writes one line end first.

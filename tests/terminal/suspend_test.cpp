@@ -1,7 +1,10 @@
 // A stop at a prompt on a terminal, and the continuation: the program stops
-// (after Ctrl+Z with the terminal mode it found), and once continued it is
+// (after Ctrl+Z, or a stop the terminal sends a job in the background, with
+// the terminal mode it found), and once continued in the foreground it is
 // back in its own mode and, with no key pressed, shows its screen again over
 // whatever the shell wrote meanwhile; the dialogue goes on where it stood.
+// Continued in the background it touches nothing. With no job control the
+// stop never happens, and the keys are read as before.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -25,30 +28,38 @@ struct StopCase {
   // A stop the program sees (Ctrl+Z) puts the mode back first; SIGSTOP
   // cannot be seen.
   bool mode_restored_while_stopped;
+  // Continued first in the background (`bg`), then in the foreground.
+  bool background_first = false;
 };
 
 void PrintTo(const StopCase& row, std::ostream* out) { *out << row.label; }
 
-class StoppedInAName : public ::testing::TestWithParam<StopCase> {};
+const std::string prompt = "Name (One string only):";
+const std::vector<std::string> typed_so_far = {
+    "Enter number of entry ('0' to cancel):1",
+    "",
+    prompt + "Al",
+};
 
-TEST_P(StoppedInAName, ContinuesWithTheScreenShownAgainAndTheNameWhole) {
-  Workspace workspace("1995-03-05 14:07:00");
-  PtyProgram program(workspace, GetParam().start);
+// Takes the program to the first name prompt and types "Al" there.
+void type_half_a_name(PtyProgram& program) {
   ASSERT_SHOWN(program.wait_for_text(welcome_last_line));
   program.type("x");
   ASSERT_SHOWN(program.wait_for_screen(start_menu));
   program.type("1\r");
   ASSERT_SHOWN(program.wait_for_text("Enter number of entry ('0' to cancel):"));
   program.type("1\r");
-  const std::string prompt = "Name (One string only):";
   ASSERT_SHOWN(program.wait_for_row(2, prompt));
   program.type("Al");
-  const std::vector<std::string> typed_so_far = {
-      "Enter number of entry ('0' to cancel):1",
-      "",
-      prompt + "Al",
-  };
   ASSERT_SHOWN(program.wait_for_screen(typed_so_far));
+}
+
+class StoppedInAName : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(StoppedInAName, ContinuesWithTheScreenShownAgainAndTheNameWhole) {
+  Workspace workspace("1995-03-05 14:07:00");
+  PtyProgram program(workspace, GetParam().start);
+  ASSERT_NO_FATAL_FAILURE(type_half_a_name(program));
   const termios own_mode = program.mode();
   // Otherwise "restored" would prove nothing.
   ASSERT_NE(describe(own_mode), describe(program.mode_at_start()));
@@ -58,7 +69,19 @@ TEST_P(StoppedInAName, ContinuesWithTheScreenShownAgainAndTheNameWhole) {
   if (GetParam().mode_restored_while_stopped) {
     EXPECT_EQ(describe(program.mode()), describe(program.mode_at_start()));
   }
-  program.shown_by_others("\r\n[1]+  Stopped                 noxel\r\n$ jobs\r\n$ fg\r\nnoxel\r\n");
+  program.shown_by_others("\r\n[1]+  Stopped                 noxel\r\n$ ");
+  if (GetParam().background_first) {
+    program.shown_by_others("bg\r\n[1]+ noxel &\r\n$ ");
+    const std::vector<std::string> shells_screen = program.screen().all_rows();
+    program.continue_in_background();
+    // It needs the terminal for its keys, so it is stopped again at once,
+    // having drawn nothing and set no mode.
+    ASSERT_TRUE(program.wait_stopped()) << program.screen().dump();
+    EXPECT_EQ(program.screen().all_rows(), shells_screen) << program.screen().dump();
+    EXPECT_EQ(describe(program.mode()), describe(program.mode_at_start()));
+    program.shown_by_others("\r\n[1]+  Stopped (tty output)    noxel\r\n$ ");
+  }
+  program.shown_by_others("fg\r\nnoxel\r\n");
 
   program.continue_in_foreground();
   ASSERT_TRUE(program.wait_for_mode(own_mode))
@@ -82,9 +105,38 @@ INSTANTIATE_TEST_SUITE_P(
     Stops, StoppedInAName,
     ::testing::Values(StopCase{"CtrlZThenFg", PtyProgram::Start::as_a_job,
                                [](PtyProgram& p) { p.type("\x1a"); }, true},
+                      StopCase{"CtrlZThenBgThenFg", PtyProgram::Start::as_a_job,
+                               [](PtyProgram& p) { p.type("\x1a"); }, true, true},
+                      // The stops a job meets when it reads or sets the terminal from the
+                      // background, sent here while it is in the foreground.
+                      StopCase{"TerminalReadStopThenFg", PtyProgram::Start::as_a_job,
+                               [](PtyProgram& p) { p.signal_foreground(SIGTTIN); }, true},
+                      StopCase{"TerminalWriteStopThenFg", PtyProgram::Start::as_a_job,
+                               [](PtyProgram& p) { p.signal_foreground(SIGTTOU); }, true},
                       StopCase{"StopSignalThenContinue", PtyProgram::Start::alone,
                                [](PtyProgram& p) { p.send_signal(SIGSTOP); }, false}),
     [](const ::testing::TestParamInfo<StopCase>& row) { return std::string(row.param.label); });
+
+// Started as a terminal window's own command, the program leads its session
+// and no shell is there to continue it: the kernel drops the stop.
+TEST(NoJobControl, CtrlZLeavesTheKeysReadAsBefore) {
+  Workspace workspace("1995-03-05 14:07:00");
+  PtyProgram program(workspace, PtyProgram::Start::alone);
+  ASSERT_NO_FATAL_FAILURE(type_half_a_name(program));
+  const termios own_mode = program.mode();
+  // Ctrl+Z sends this signal. Sent by hand, it is known to be taken before
+  // the resize notice sent after it, and the redraw that answers that (on
+  // an emulator blanked meanwhile) shows the program back at its keys.
+  program.send_signal(SIGTSTP);
+  program.send_signal(SIGWINCH);
+  program.shown_by_others("\x1b[H\x1b[2J");
+  ASSERT_SHOWN(program.wait_for_screen(typed_so_far));
+  EXPECT_EQ(describe(program.mode()), describe(own_mode));
+  program.type("fa");
+  ASSERT_SHOWN(program.wait_for_row(2, prompt + "Alfa"));
+  program.type("\r");
+  ASSERT_SHOWN(program.wait_for_screen(main_menu));
+}
 
 }  // namespace
 }  // namespace noxel::terminal_test

@@ -55,6 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"HangUpSignal", [](PtyProgram& p) { p.send_signal(SIGHUP); }, 1, false},
         // Signals with no meaning here end it by their own default action.
         StopCase{"UserSignal", [](PtyProgram& p) { p.send_signal(SIGUSR1); }, 128 + SIGUSR1, true},
+        StopCase{"PollSignal", [](PtyProgram& p) { p.send_signal(SIGIO); }, 128 + SIGIO, true},
         StopCase{"LastRealTimeSignal", [](PtyProgram& p) { p.send_signal(SIGRTMAX); },
                  128 + SIGRTMAX, true}),
     [](const ::testing::TestParamInfo<StopCase>& row) { return std::string(row.param.label); });

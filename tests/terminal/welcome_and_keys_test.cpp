@@ -184,5 +184,45 @@ TEST(TypeAhead, KeysTypedBeforeTheStartAnswerTheFirstPrompts) {
             "5/3/1995(2:7)\r\n*****************   \r\nName[1]\tAlfa\r\nIn[1]\t2:7\r\n\r\n");
 }
 
+// An operator's own output setting, as stty would leave it, under which
+// every screen would stand askew: the program's screens stand straight all
+// the same, and the setting is the operator's again at the end.
+struct OutputSetting {
+  const char* label;
+  tcflag_t cleared;
+  tcflag_t set;
+};
+
+void PrintTo(const OutputSetting& row, std::ostream* out) { *out << row.label; }
+
+class OperatorsOutputSetting : public ::testing::TestWithParam<OutputSetting> {};
+
+TEST_P(OperatorsOutputSetting, ScreensStandStraightAndTheSettingComesBack) {
+  Workspace workspace("1995-03-05 14:07:00");
+  const OutputSetting setting = GetParam();
+  PtyProgram program(workspace, PtyProgram::Start::alone, {}, [setting](termios& mode) {
+    mode.c_oflag &= ~setting.cleared;
+    mode.c_oflag |= setting.set;
+  });
+  ASSERT_TRUE(program.wait_for_text(welcome_last_line)) << program.screen().dump();
+  EXPECT_EQ(program.screen().row(2),
+            "This program was designed to simplify the job of calculating usage of")
+      << program.screen().dump();
+  program.type("x");
+  ASSERT_TRUE(program.wait_for_screen(start_menu)) << program.screen().dump();
+  program.type("2\r");
+  ASSERT_TRUE(program.wait_for_screen({"Thank you."})) << program.screen().dump();
+  EXPECT_EQ(program.wait_exit(), 0);
+  EXPECT_EQ(describe(program.mode()), describe(program.mode_at_start()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, OperatorsOutputSetting,
+                         ::testing::Values(OutputSetting{"NoReturnBeforeLineFeed", ONLCR, 0},
+                                           OutputSetting{"NoOutputProcessing", OPOST, 0},
+                                           OutputSetting{"LettersShownUpperCase", 0, OLCUC}),
+                         [](const ::testing::TestParamInfo<OutputSetting>& row) {
+                           return std::string(row.param.label);
+                         });
+
 }  // namespace
 }  // namespace noxel::terminal_test
