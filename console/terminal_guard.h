@@ -9,6 +9,8 @@
 // takes the notices with take_notices.
 #pragma once
 
+#include "console/exit_status.h"
+
 namespace noxel {
 
 // Installs the signal handlers and, when `in_fd` is a terminal, saves its
@@ -33,8 +35,5 @@ bool take_notices();
 // it; a way out then writes one line end first.
 void note_line_open(bool open);
 bool line_is_open();
-
-// Exit statuses of the ways out that are not Exit.
-inline constexpr int status_end_of_input = 1;
 
 }  // namespace noxel

@@ -6,9 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
-#include <stdexcept>
-#include <unistd.h>
 
 #include "register/dialogue.h"
 
@@ -132,11 +131,13 @@ std::vector<std::string> run_to_exit(Session& s) {
 }
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "noxel-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("mkdtemp failed");
-  }
-  path_ = pattern;
+  // A name nobody has taken: creating the folder is what claims it.
+  std::random_device random;
+  std::filesystem::path candidate;
+  do {
+    candidate = std::filesystem::temp_directory_path() / ("noxel-test-" + std::to_string(random()));
+  } while (!std::filesystem::create_directory(candidate));
+  path_ = candidate.string();
   previous_ = std::filesystem::current_path().string();
   std::filesystem::current_path(path_);
 }

@@ -1,0 +1,142 @@
+#include "console/console_guard.h"
+
+#include <windows.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <exception>
+
+namespace noxel {
+
+namespace {
+
+// Read by the handlers, on threads of their own.
+HANDLE input = INVALID_HANDLE_VALUE;
+HANDLE screen = INVALID_HANDLE_VALUE;
+bool screen_is_console = false;
+DWORD saved_input_mode = 0;
+DWORD saved_screen_mode = 0;
+bool input_mode_saved = false;
+bool screen_mode_saved = false;
+UINT saved_input_code_page = 0;
+UINT saved_output_code_page = 0;
+volatile LONG line_open = 0;
+volatile LONG restored = 0;
+// Held by the dialogue except while it waits for input.
+CRITICAL_SECTION dialogue;
+
+// The steps every way out takes, on the event's thread as well as at the end.
+void leave_tidy() {
+  if (InterlockedExchange(&line_open, 0) != 0) {
+    DWORD written = 0;
+    if (screen_is_console) {
+      WriteConsoleW(screen, L"\n", 1, &written, nullptr);
+    } else {
+      WriteFile(screen, "\n", 1, &written, nullptr);
+    }
+  }
+  restore_console();
+}
+
+[[noreturn]] void leave(UINT status) {
+  // Once the dialogue lets go: a listing being written is finished.
+  EnterCriticalSection(&dialogue);
+  leave_tidy();
+  // Wine's own handling of Ctrl+C would end with status 0.
+  ExitProcess(status);
+}
+
+BOOL WINAPI on_console_event(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+      leave(static_cast<UINT>(status_control_c_exit));
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      leave(status_console_closed);
+    default:
+      return FALSE;
+  }
+}
+
+// A crash ends with the status Windows gives it, but with no debugger or
+// error report started: a desk left waiting on a dialog box is no desk.
+LONG WINAPI on_crash(EXCEPTION_POINTERS* exception) {
+  leave_tidy();
+  TerminateProcess(GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+void on_abort(int sig) {
+  leave_tidy();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+void on_terminate() {
+  restore_console();
+  std::abort();
+}
+
+}  // namespace
+
+GuardedConsole guard_console(void* in, void* out) {
+  input = in;
+  screen = out;
+  GuardedConsole guarded;
+  InitializeCriticalSection(&dialogue);
+  EnterCriticalSection(&dialogue);
+  saved_input_code_page = GetConsoleCP();
+  saved_output_code_page = GetConsoleOutputCP();
+  input_mode_saved = GetConsoleMode(input, &saved_input_mode) != 0;
+  screen_mode_saved = GetConsoleMode(screen, &saved_screen_mode) != 0;
+  screen_is_console = screen_mode_saved;
+  SetConsoleCtrlHandler(on_console_event, TRUE);
+  SetUnhandledExceptionFilter(on_crash);
+  std::signal(SIGABRT, on_abort);
+  std::set_terminate(on_terminate);
+  if (input_mode_saved) {
+    // Processed input stays on, so Ctrl+C comes as an event, not a key.
+    DWORD mode = saved_input_mode &
+                 ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_MOUSE_INPUT |
+                                     ENABLE_WINDOW_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT);
+    mode |= ENABLE_PROCESSED_INPUT;
+    guarded.keys = SetConsoleMode(input, mode) != 0;
+  }
+  if (screen_mode_saved) {
+    guarded.screen = true;
+    const DWORD mode =
+        saved_screen_mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
+    guarded.virtual_terminal = SetConsoleMode(screen, mode) != 0;
+  }
+  return guarded;
+}
+
+void restore_console() {
+  if (InterlockedExchange(&restored, 1) != 0) {
+    return;
+  }
+  if (input_mode_saved) {
+    SetConsoleMode(input, saved_input_mode);
+  }
+  if (screen_mode_saved) {
+    SetConsoleMode(screen, saved_screen_mode);
+  }
+  if (saved_input_code_page != 0 && GetConsoleCP() != saved_input_code_page) {
+    SetConsoleCP(saved_input_code_page);
+  }
+  if (saved_output_code_page != 0 && GetConsoleOutputCP() != saved_output_code_page) {
+    SetConsoleOutputCP(saved_output_code_page);
+  }
+}
+
+void note_line_open(bool open) { InterlockedExchange(&line_open, open ? 1 : 0); }
+
+bool line_is_open() { return line_open != 0; }
+
+ConsoleWait::ConsoleWait() { LeaveCriticalSection(&dialogue); }
+
+ConsoleWait::~ConsoleWait() { EnterCriticalSection(&dialogue); }
+
+}  // namespace noxel

@@ -1,0 +1,8 @@
+// Exit statuses of the ways out that are not Exit, the same on every console.
+#pragma once
+
+namespace noxel {
+
+inline constexpr int status_end_of_input = 1;
+
+}  // namespace noxel

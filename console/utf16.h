@@ -1,0 +1,30 @@
+// UTF-16, as the Windows console takes and gives text, and the UTF-8 the
+// program holds. Pure, so both builds test it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace noxel {
+
+// The replacement character, for what is not a character in either form.
+inline constexpr char32_t replacement_character = 0xFFFD;
+
+inline bool is_high_surrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+inline bool is_low_surrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// The character a surrogate pair stands for.
+char32_t join_surrogates(char16_t high, char16_t low);
+
+// Appends the UTF-8 bytes of one character.
+void append_utf8(char32_t character, std::string& out);
+
+// Appends `text` in UTF-16; a byte that starts no valid UTF-8 sequence
+// becomes one replacement character.
+void append_utf16(std::string_view text, std::u16string& out);
+
+// Appends `text` in UTF-8; a surrogate without its other half becomes one
+// replacement character.
+void append_utf8(std::u16string_view text, std::string& out);
+
+}  // namespace noxel

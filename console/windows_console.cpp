@@ -1,0 +1,228 @@
+#include "console/windows_console.h"
+
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "console/escape_sequences.h"
+#include "console/line_editor.h"
+#include "console/utf16.h"
+
+namespace noxel {
+
+namespace {
+
+constexpr DWORD read_chunk = 4096;
+constexpr DWORD events_at_once = 64;
+
+// Whether the cursor stands after text once `bytes` are written.
+bool leaves_line_open(std::string_view bytes, bool open_before) {
+  if (bytes.empty()) {
+    return open_before;
+  }
+  return bytes.back() != '\n' && !bytes.ends_with(escape::clear_screen);
+}
+
+// Writes all of `bytes`, as UTF-16 to a console; false when nothing more
+// can be written.
+bool write_all(HANDLE handle, bool console, std::string_view bytes) {
+  if (console) {
+    std::u16string text;
+    append_utf16(bytes, text);
+    const auto* units = reinterpret_cast<const wchar_t*>(text.data());
+    std::size_t left = text.size();
+    while (left > 0) {
+      DWORD written = 0;
+      const auto chunk = static_cast<DWORD>(left < 8192 ? left : 8192);
+      if (WriteConsoleW(handle, units, chunk, &written, nullptr) == 0 || written == 0) {
+        return false;
+      }
+      units += written;
+      left -= written;
+    }
+    return true;
+  }
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    const auto chunk = static_cast<DWORD>(bytes.size() < 65536 ? bytes.size() : 65536);
+    if (WriteFile(handle, bytes.data(), chunk, &written, nullptr) == 0) {
+      return false;
+    }
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+bool is_console(HANDLE handle) {
+  DWORD mode = 0;
+  return GetConsoleMode(handle, &mode) != 0;
+}
+
+}  // namespace
+
+void write_error(std::string_view bytes) {
+  HANDLE errors = GetStdHandle(STD_ERROR_HANDLE);
+  write_all(errors, is_console(errors), bytes);
+}
+
+WindowsConsole::WindowsConsole()
+    : in_(GetStdHandle(STD_INPUT_HANDLE)), out_(GetStdHandle(STD_OUTPUT_HANDLE)),
+      console_(guard_console(in_, out_)) {
+  // Nothing goes through the C runtime's streams, but should anything ever
+  // do, "\n" stays "\n" there too.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+}
+
+WindowsConsole::~WindowsConsole() {
+  finish();
+  restore_console();
+}
+
+void WindowsConsole::write_out(std::string_view bytes) {
+  note_line_open(leaves_line_open(bytes, line_is_open()));
+  write_all(out_, console_.screen, bytes);
+}
+
+void WindowsConsole::write(std::string_view bytes) { write_out(bytes); }
+
+void WindowsConsole::clear() {
+  if (!console_.screen) {
+    write_out(escape::form_feed);
+  } else if (console_.virtual_terminal) {
+    write_out(escape::clear_screen);
+  } else {
+    clear_with_console_calls();
+    note_line_open(false);
+  }
+}
+
+// The whole buffer blanked in its own colours, the cursor to its top-left.
+void WindowsConsole::clear_with_console_calls() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (GetConsoleScreenBufferInfo(out_, &info) == 0) {
+    return;
+  }
+  const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+  const COORD top_left{0, 0};
+  DWORD done = 0;
+  FillConsoleOutputCharacterW(out_, L' ', cells, top_left, &done);
+  FillConsoleOutputAttribute(out_, info.wAttributes, cells, top_left, &done);
+  SetConsoleCursorPosition(out_, top_left);
+}
+
+void WindowsConsole::finish() {
+  if (line_is_open()) {
+    write_out("\n");
+  }
+}
+
+bool WindowsConsole::next_key(Key& key) {
+  std::vector<Key> decoded;
+  while (keys_.empty()) {
+    if (input_ended_) {
+      return false;
+    }
+    INPUT_RECORD records[events_at_once];
+    DWORD got = 0;
+    BOOL read = FALSE;
+    {
+      const ConsoleWait waiting;
+      read = ReadConsoleInputW(in_, records, events_at_once, &got);
+    }
+    if (read == 0) {
+      input_ended_ = true;
+      return false;
+    }
+    for (DWORD i = 0; i < got; ++i) {
+      if (records[i].EventType != KEY_EVENT) {
+        continue;  // the mouse, a resize, the focus: no keys
+      }
+      const KEY_EVENT_RECORD& event = records[i].Event.KeyEvent;
+      key_events_.feed({event.bKeyDown != 0, event.wRepeatCount, event.wVirtualKeyCode,
+                        static_cast<char16_t>(event.uChar.UnicodeChar)},
+                       decoded);
+    }
+    keys_.insert(keys_.end(), decoded.begin(), decoded.end());
+    decoded.clear();
+  }
+  key = std::move(keys_.front());
+  keys_.pop_front();
+  return true;
+}
+
+bool WindowsConsole::next_stream_line(std::string& line) {
+  while (!stream_.next_line(line)) {
+    if (input_ended_) {
+      return false;
+    }
+    char buffer[read_chunk];
+    DWORD got = 0;
+    BOOL read = FALSE;
+    {
+      const ConsoleWait waiting;
+      read = ReadFile(in_, buffer, sizeof buffer, &got, nullptr);
+    }
+    // A pipe's writer gone (ERROR_BROKEN_PIPE) or a file's end: no more.
+    if (read == 0 || got == 0) {
+      input_ended_ = true;
+      stream_.finish();
+    } else {
+      stream_.feed(std::string_view(buffer, got));
+    }
+  }
+  return true;
+}
+
+bool WindowsConsole::collect_line(std::string& line) {
+  if (!console_.keys) {
+    if (!next_stream_line(line)) {
+      return false;
+    }
+    // The transcript shows each line as if it had been typed.
+    std::string echo = line;
+    echo += '\n';
+    write_out(echo);
+    return true;
+  }
+  LineEditor editor;
+  Key key;
+  std::string echo;
+  const bool open_at_start = line_is_open();
+  for (;;) {
+    if (!next_key(key)) {
+      write_out(echo);
+      return false;
+    }
+    const bool done = edit_line(editor, key, echo);
+    // Echo what has come in one piece together: a paste is one write.
+    if (done || keys_.empty()) {
+      write_out(echo);
+      echo.clear();
+      if (!done && editor.line.empty()) {
+        // All rubbed out: the cursor is back where the line began.
+        note_line_open(open_at_start);
+      }
+    }
+    if (done) {
+      line = std::move(editor.line);
+      return true;
+    }
+  }
+}
+
+bool WindowsConsole::wait_key() {
+  if (!console_.keys) {
+    std::string ignored;
+    return next_stream_line(ignored);
+  }
+  Key key;
+  // Every key the events give is one that gives a character.
+  return next_key(key);
+}
+
+}  // namespace noxel

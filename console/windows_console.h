@@ -1,0 +1,54 @@
+// The console bound to standard input and output on Windows. On a console
+// it reads key events through the line editor and writes UTF-16, whatever
+// the console's code page; through a pipe or a file it reads whole lines,
+// echoes each one it collects, takes one line per key press and writes the
+// bytes as they stand, as on any other platform.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "console/console_guard.h"
+#include "console/console_keys.h"
+#include "console/console_port.h"
+#include "console/stream_lines.h"
+
+namespace noxel {
+
+class WindowsConsole final : public ConsolePort {
+ public:
+  WindowsConsole();
+  // Finishes, then restores the console.
+  ~WindowsConsole() override;
+  WindowsConsole(const WindowsConsole&) = delete;
+  WindowsConsole& operator=(const WindowsConsole&) = delete;
+
+  void write(std::string_view bytes) override;
+  bool collect_line(std::string& line) override;
+  bool wait_key() override;
+  void clear() override;
+
+  // When the cursor stands after text on its line, writes one line end:
+  // whatever comes after the program starts on a line of its own.
+  void finish();
+
+ private:
+  bool next_key(Key& key);
+  bool next_stream_line(std::string& line);
+  void write_out(std::string_view bytes);
+  void clear_with_console_calls();
+
+  void* in_;
+  void* out_;
+  GuardedConsole console_;
+  bool input_ended_ = false;
+  ConsoleKeys key_events_;
+  std::deque<Key> keys_;
+  StreamLines stream_;
+};
+
+// Writes `bytes` to the standard error stream, as UTF-16 on a console.
+void write_error(std::string_view bytes);
+
+}  // namespace noxel

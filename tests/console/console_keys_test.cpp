@@ -1,0 +1,102 @@
+// The Windows console's key events turned into keys: which events are keys,
+// surrogate pairs joined, and the controls named as the terminal names them.
+#include "console/console_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/support/case_name.h"
+
+namespace noxel {
+namespace {
+
+Key ch(std::string text) { return {Key::Kind::character, std::move(text)}; }
+const Key enter{Key::Kind::enter};
+const Key backspace{Key::Kind::backspace};
+const Key escape{Key::Kind::escape};
+const Key control{Key::Kind::control};
+
+// Virtual keys of the events below.
+constexpr std::uint16_t vk_back = 0x08;
+constexpr std::uint16_t vk_tab = 0x09;
+constexpr std::uint16_t vk_return = 0x0D;
+constexpr std::uint16_t vk_shift = 0x10;
+constexpr std::uint16_t vk_control = 0x11;
+constexpr std::uint16_t vk_escape = 0x1B;
+constexpr std::uint16_t vk_left = 0x25;
+constexpr std::uint16_t vk_numpad2 = 0x62;
+constexpr std::uint16_t vk_f1 = 0x70;
+constexpr std::uint16_t vk_packet = 0xE7;  // a character no key gives
+
+ConsoleKeyEvent down(std::uint16_t virtual_key, char16_t unit, std::uint16_t repeat = 1) {
+  return {true, repeat, virtual_key, unit};
+}
+ConsoleKeyEvent up(std::uint16_t virtual_key, char16_t unit) {
+  return {false, 1, virtual_key, unit};
+}
+
+struct EventsCase {
+  const char* label;
+  std::vector<ConsoleKeyEvent> events;
+  std::vector<Key> keys;
+};
+
+void PrintTo(const EventsCase& row, std::ostream* out) { *out << row.label; }
+
+class ConsoleKeyEvents : public ::testing::TestWithParam<EventsCase> {};
+
+TEST_P(ConsoleKeyEvents, GiveTheKeys) {
+  ConsoleKeys console_keys;
+  std::vector<Key> keys;
+  for (const ConsoleKeyEvent& event : GetParam().events) {
+    console_keys.feed(event, keys);
+  }
+  EXPECT_EQ(keys, GetParam().keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, ConsoleKeyEvents,
+    ::testing::Values(
+        EventsCase{"a letter pressed and released", {down('A', u'a'), up('A', u'a')}, {ch("a")}},
+        EventsCase{"Shift alone, then a capital",
+                   {down(vk_shift, 0), down('A', u'A'), up('A', u'A'), up(vk_shift, 0)},
+                   {ch("A")}},
+        EventsCase{"arrows, F1, Ctrl alone are no keys",
+                   {down(vk_left, 0), down(vk_f1, 0), down(vk_control, 0), up(vk_control, 0)},
+                   {}},
+        EventsCase{"two-byte character", {down(0xDE, u'\u00E9')}, {ch("\xC3\xA9")}},
+        EventsCase{"AltGr character, Ctrl and Alt held",
+                   {down(vk_control, 0), down(0x12, 0), down('Q', u'@'), up('Q', u'@')},
+                   {ch("@")}},
+        EventsCase{"surrogate pair joined",
+                   {down(vk_packet, 0xD83D), down(vk_packet, 0xDE00), up(vk_packet, 0xDE00)},
+                   {ch("\xF0\x9F\x98\x80")}},
+        EventsCase{
+            "lone low surrogate is nothing", {down(vk_packet, 0xDE00), down('B', u'b')}, {ch("b")}},
+        EventsCase{"high surrogate without its pair is nothing",
+                   {down(vk_packet, 0xD83D), down('B', u'b')},
+                   {ch("b")}},
+        EventsCase{"Alt and keypad digits give their character on Alt's release",
+                   {down(0x12, 0), down(vk_numpad2, 0), up(vk_numpad2, 0), up(0x12, u'\u00E9')},
+                   {ch("\xC3\xA9")}},
+        EventsCase{
+            "a key held down gives its repeats", {down('X', u'x', 3)}, {ch("x"), ch("x"), ch("x")}},
+        EventsCase{"Enter", {down(vk_return, u'\r'), up(vk_return, u'\r')}, {enter}},
+        EventsCase{"Ctrl+Enter", {down(vk_return, u'\n')}, {enter}},
+        EventsCase{"Backspace and Ctrl+Backspace",
+                   {down(vk_back, 0x08), down(vk_back, 0x7F)},
+                   {backspace, backspace}},
+        EventsCase{"Esc", {down(vk_escape, 0x1B)}, {escape}},
+        EventsCase{"Tab and Ctrl+A are control keys",
+                   {down(vk_tab, u'\t'), down('A', 0x01)},
+                   {control, control}},
+        EventsCase{"C1 control", {down(vk_packet, 0x9B)}, {control}}),
+    [](const ::testing::TestParamInfo<EventsCase>& row) {
+      return testing::case_name(row.param.label);
+    });
+
+}  // namespace
+}  // namespace noxel

@@ -1,0 +1,104 @@
+// UTF-8 to UTF-16 and back, as the Windows console binding converts its
+// output and its keys.
+#include "console/utf16.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "tests/support/case_name.h"
+
+namespace noxel {
+namespace {
+
+struct Utf16Case {
+  const char* label;
+  std::string utf8;
+  std::u16string utf16;
+};
+
+void PrintTo(const Utf16Case& row, std::ostream* out) { *out << row.label; }
+
+class BothWays : public ::testing::TestWithParam<Utf16Case> {};
+
+TEST_P(BothWays, ConvertsEachToTheOther) {
+  std::u16string utf16;
+  append_utf16(GetParam().utf8, utf16);
+  EXPECT_EQ(utf16, GetParam().utf16);
+  std::string utf8;
+  append_utf8(GetParam().utf16, utf8);
+  EXPECT_EQ(utf8, GetParam().utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, BothWays,
+    ::testing::Values(
+        Utf16Case{"ASCII with controls", "Name[1]\tA\r\n\f\x1b[H", u"Name[1]\tA\r\n\f\x1b[H"},
+        Utf16Case{"two bytes", "caf\xC3\xA9", u"caf\u00E9"},
+        Utf16Case{"three bytes", "\xE4\xB8\xAD\xE6\x96\x87", u"\u4E2D\u6587"},
+        Utf16Case{"last of the basic plane", "\xEF\xBF\xBF", u"\uFFFF"},
+        Utf16Case{"four bytes, a surrogate pair", "a\xF0\x9F\x98\x80z", u"a\U0001F600z"},
+        Utf16Case{"last character", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"}),
+    [](const ::testing::TestParamInfo<Utf16Case>& row) {
+      return testing::case_name(row.param.label);
+    });
+
+struct OneWayCase {
+  const char* label;
+  std::string utf8;
+  std::u16string utf16;
+};
+
+void PrintTo(const OneWayCase& row, std::ostream* out) { *out << row.label; }
+
+// Bytes that are no UTF-8 each show as one replacement character, and the
+// text around them is kept.
+class InvalidUtf8 : public ::testing::TestWithParam<OneWayCase> {};
+
+TEST_P(InvalidUtf8, ShowsReplacementCharacters) {
+  std::u16string utf16;
+  append_utf16(GetParam().utf8, utf16);
+  EXPECT_EQ(utf16, GetParam().utf16);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, InvalidUtf8,
+    ::testing::Values(OneWayCase{"stray continuation", "a\x80z", u"a\uFFFDz"},
+                      OneWayCase{"byte that leads nothing", "\xFF", u"\uFFFD"},
+                      OneWayCase{"cut short at the end", "a\xE4\xB8", u"a\uFFFD\uFFFD"},
+                      OneWayCase{"cut short before ASCII", "\xC3z", u"\uFFFDz"},
+                      OneWayCase{"overlong", "\xC0\xAF", u"\uFFFD\uFFFD"},
+                      OneWayCase{"encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+                      OneWayCase{"past the last character", "\xF4\x90\x80\x80",
+                                 u"\uFFFD\uFFFD\uFFFD\uFFFD"}),
+    [](const ::testing::TestParamInfo<OneWayCase>& row) {
+      return testing::case_name(row.param.label);
+    });
+
+// A surrogate without its other half is no character either.
+class LoneSurrogates : public ::testing::TestWithParam<OneWayCase> {};
+
+TEST_P(LoneSurrogates, BecomeReplacementCharacters) {
+  std::string utf8;
+  append_utf8(GetParam().utf16, utf8);
+  EXPECT_EQ(utf8, GetParam().utf8);
+}
+
+const std::u16string high_alone{u'a', char16_t{0xD83D}, u'z'};
+const std::u16string low_alone{char16_t{0xDE00}, u'z'};
+const std::u16string high_at_end{u'a', char16_t{0xD83D}};
+const std::u16string reversed_pair{char16_t{0xDE00}, char16_t{0xD83D}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, LoneSurrogates,
+    ::testing::Values(OneWayCase{"high alone", "a\xEF\xBF\xBDz", high_alone},
+                      OneWayCase{"low alone", "\xEF\xBF\xBDz", low_alone},
+                      OneWayCase{"high at the end", "a\xEF\xBF\xBD", high_at_end},
+                      OneWayCase{"pair reversed", "\xEF\xBF\xBD\xEF\xBF\xBD", reversed_pair}),
+    [](const ::testing::TestParamInfo<OneWayCase>& row) {
+      return testing::case_name(row.param.label);
+    });
+
+}  // namespace
+}  // namespace noxel

@@ -1,0 +1,35 @@
+// Noxel on Windows: binds the console and the system clock and runs the
+// dialogue.
+#include <windows.h>
+
+#include "console/console.h"
+#include "console/console_guard.h"
+#include "console/system_clock.h"
+#include "console/windows_console.h"
+#include "register/dialogue.h"
+
+namespace {
+
+noxel::WindowsConsole* bound_port = nullptr;
+
+[[noreturn]] void end_at_end_of_input(noxel::Console& console) {
+  noxel::flush(console);
+  // The message starts on a line of its own.
+  bound_port->finish();
+  noxel::restore_console();
+  noxel::write_error("noxel: end of input\n");
+  // Nothing else is left to tidy: no record file is ever held open.
+  ExitProcess(noxel::status_end_of_input);
+}
+
+}  // namespace
+
+int main() {
+  noxel::WindowsConsole port;
+  noxel::Console console(port);
+  bound_port = &port;
+  console.end_of_input = end_at_end_of_input;
+  noxel::SystemClock clock;
+  noxel::Desk desk(console, clock);
+  return noxel::run_dialogue(desk);
+}
