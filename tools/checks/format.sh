@@ -6,7 +6,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 cd "$root"
 mapfile -t files < <(find console register charging records tests fuzz \
-  \( -name '*.cpp' -o -name '*.h' \) -type f | sort; echo main.cpp)
+  \( -name '*.cpp' -o -name '*.h' \) -type f | sort; echo main.cpp; echo windows_main.cpp)
 unformatted=()
 for f in "${files[@]}"; do
   clang-format --dry-run -Werror "$f" >/dev/null 2>&1 || unformatted+=("$f")
