@@ -107,6 +107,26 @@ void leave_raw_mode() {
   }
 }
 
+// Puts the terminal in raw mode. Marked first, so a signal that comes
+// during the switch still restores. In the background the kernel stops the
+// program right here (SIGTTOU), with nothing touched, until it is
+// continued in the foreground.
+bool enter_raw_mode() {
+  raw_active = 1;
+  int set = 0;
+  do {
+    // TCSANOW: keys typed ahead stay in the input queue.
+    set = tcsetattr(terminal_fd, TCSANOW, &raw_mode);
+  } while (set != 0 && errno == EINTR);
+  if (set != 0) {
+    raw_active = 0;
+    return false;
+  }
+  // A stop on the way cleared the mark.
+  raw_active = 1;
+  return true;
+}
+
 // The steps every way out takes, in a handler as well as at the end.
 void leave_tidy() {
   if (line_open != 0) {
@@ -183,8 +203,7 @@ void on_stop(int sig) {
     // program (its process group is orphaned): nothing stopped, so the
     // keys are to be read as before at once.
     if (raw_wanted != 0 && in_foreground()) {
-      raw_active = 1;
-      tcsetattr(terminal_fd, TCSANOW, &raw_mode);
+      enter_raw_mode();
     }
   }
   // Otherwise on_continue has told the reader, which takes raw mode up
@@ -215,26 +234,6 @@ void take_words(bool& continued, bool& resized) {
       resized = resized || words[i] == resized_word;
     }
   }
-}
-
-// Takes raw mode back after a continuation. In the background the kernel
-// stops the program right here (SIGTTOU), with nothing touched, until it
-// is continued in the foreground; a job can be moved there with no
-// continuation at all (a shell's `fg` of a running job sends none), and
-// this way it is always stopped when that happens.
-bool take_raw_mode_back() {
-  raw_active = 1;
-  int set = 0;
-  do {
-    set = tcsetattr(terminal_fd, TCSANOW, &raw_mode);
-  } while (set != 0 && errno == EINTR);
-  if (set != 0) {
-    raw_active = 0;
-    return false;
-  }
-  // A stop on the way cleared the mark.
-  raw_active = 1;
-  return true;
 }
 
 void on_terminate() {
@@ -282,17 +281,9 @@ bool guard_terminal(int in_fd, int out_fd) {
   }
   install(SIGCONT, on_continue, SA_RESTART);
   install(SIGWINCH, on_resize, SA_RESTART);
-  // TCSANOW: keys typed ahead stay in the input queue.
-  // Marked first, so a signal that comes during the switch still restores.
-  raw_active = 1;
   raw_wanted = 1;
   // Started in the background, the switch waits for the foreground.
-  int set = 0;
-  do {
-    set = tcsetattr(in_fd, TCSANOW, &raw_mode);
-  } while (set != 0 && errno == EINTR);
-  if (set != 0) {
-    raw_active = 0;
+  if (!enter_raw_mode()) {
     raw_wanted = 0;
     return false;
   }
@@ -316,7 +307,11 @@ bool take_notices() {
   if (!continued) {
     return resized && raw_active != 0;
   }
-  if (!take_raw_mode_back()) {
+  // At once, even in the background: there it stops the program until it
+  // is continued in the foreground. A job can be moved there with no
+  // continuation at all (a shell's `fg` of a running job sends none); this
+  // way it is always stopped when that happens.
+  if (!enter_raw_mode()) {
     return false;
   }
   // The continuation that brought the program to the foreground, and any
