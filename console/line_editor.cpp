@@ -1,10 +1,94 @@
 #include "console/line_editor.h"
 
+#include "console/char_width.h"
 #include "console/escape_sequences.h"
 #include "console/line_bound.h"
-#include "console/utf8.h"
 
 namespace noxel {
+
+namespace {
+
+void append_char(LineEditor& editor, std::string_view text) {
+  const std::size_t columns = char_columns(text);
+  const ScreenSpot at = char_place(editor.end, columns, editor.width);
+  editor.chars.push_back({editor.line.size(), columns, at});
+  editor.line += text;
+  editor.end = after_char(at, columns, editor.width);
+}
+
+// Where the cursor stands after the line's first `count` characters.
+ScreenSpot end_of(const LineEditor& editor, std::size_t count) {
+  if (count == 0) {
+    return editor.start;
+  }
+  const PlacedChar& last = editor.chars[count - 1];
+  return after_char(last.at, last.columns, editor.width);
+}
+
+// Takes the last character off line and screen.
+void rub_out(LineEditor& editor, std::string& echo) {
+  const PlacedChar gone = editor.chars.back();
+  editor.chars.pop_back();
+  editor.line.erase(gone.offset);
+  const ScreenSpot line_end = end_of(editor, editor.chars.size());
+  if (gone.columns > 0 && gone.at == line_end) {
+    if (editor.end.col < editor.width) {
+      // Its cells end before the margin: blank them and step back.
+      echo.append(gone.columns, '\b');
+      echo.append(gone.columns, ' ');
+      echo.append(gone.columns, '\b');
+    } else {
+      move_back(editor.end, gone.at, editor.width, echo);
+      echo += escape::erase_below;
+    }
+    editor.end = line_end;
+    return;
+  }
+  // It wrapped to a row of its own, or it took no columns and is drawn
+  // over the character before: erase from the last character that takes a
+  // column and write that one again, which also leaves the cursor as
+  // writing the line would (at the margin, a held wrap).
+  std::size_t from = editor.chars.size();
+  while (from > 0 && editor.chars[from - 1].columns == 0) {
+    --from;
+  }
+  from = from == 0 ? 0 : from - 1;
+  ScreenSpot spot = from < editor.chars.size() ? editor.chars[from].at : editor.start;
+  if (spot.col >= editor.width) {
+    // The line is empty after a prompt that filled its row: its first
+    // character goes on the next row.
+    spot = {spot.row + 1, 0};
+  }
+  move_back(editor.end, spot, editor.width, echo);
+  echo += escape::erase_below;
+  for (std::size_t k = from; k < editor.chars.size(); ++k) {
+    PlacedChar& c = editor.chars[k];
+    c.at = char_place(spot, c.columns, editor.width);
+    spot = after_char(c.at, c.columns, editor.width);
+  }
+  echo.append(editor.line, from < editor.chars.size() ? editor.chars[from].offset : 0);
+  editor.end = spot;
+}
+
+}  // namespace
+
+LineEditor begin_line(std::size_t start_col, std::size_t width) {
+  LineEditor editor;
+  editor.width = width == 0 ? 1 : width;
+  editor.start = {0, start_col < editor.width ? start_col : editor.width};
+  editor.end = editor.start;
+  return editor;
+}
+
+void place_line(LineEditor& editor, ScreenSpot start, std::size_t width) {
+  editor.width = width == 0 ? 1 : width;
+  editor.start = start;
+  editor.end = start;
+  for (PlacedChar& c : editor.chars) {
+    c.at = char_place(editor.end, c.columns, editor.width);
+    editor.end = after_char(c.at, c.columns, editor.width);
+  }
+}
 
 bool edit_line(LineEditor& editor, const Key& key, std::string& echo) {
   switch (key.kind) {
@@ -12,17 +96,14 @@ bool edit_line(LineEditor& editor, const Key& key, std::string& echo) {
       echo += '\n';
       return true;
     case Key::Kind::character:
-      if (editor.chars < max_line_chars) {
-        editor.line += key.text;
-        ++editor.chars;
+      if (editor.chars.size() < max_line_chars) {
+        append_char(editor, key.text);
         echo += key.text;
       }
       return false;
     case Key::Kind::backspace:
-      if (!editor.line.empty()) {
-        editor.line.erase(utf8_last_char_start(editor.line));
-        --editor.chars;
-        echo += escape::rub_out;
+      if (!editor.chars.empty()) {
+        rub_out(editor, echo);
       }
       return false;
     case Key::Kind::escape:

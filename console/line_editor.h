@@ -1,17 +1,41 @@
-// The line editor of the terminal: keys in, the line and its echo out.
+// The line editor of the terminal: keys and the screen's width in, the line
+// and its echo out. It counts where each character stands on the screen,
+// so that Backspace takes off exactly the columns its character took, on
+// the row it took them, the right margin's held wrap included.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "console/key_decoder.h"
+#include "console/screen_spot.h"
 
 namespace noxel {
 
+// One character of the line and the cell it is drawn from.
+struct PlacedChar {
+  std::size_t offset;  // in the line's bytes
+  std::size_t columns;
+  ScreenSpot at;
+};
+
 struct LineEditor {
   std::string line;
-  std::size_t chars = 0;
+  std::size_t width = 80;  // the screen's columns
+  ScreenSpot start;        // where the line began: after the prompt
+  ScreenSpot end;          // where the cursor stands: after the line
+  std::vector<PlacedChar> chars;
 };
+
+// An empty line that begins at column `start_col` (equal to `width` when
+// the prompt filled its row) of a screen `width` columns wide.
+LineEditor begin_line(std::size_t start_col, std::size_t width);
+
+// The line as it is, written afresh from `start` on a screen `width`
+// columns wide (after a redraw): where each character stands is counted
+// again.
+void place_line(LineEditor& editor, ScreenSpot start, std::size_t width);
 
 // Applies one key; appends to `echo` what the screen must show for it.
 // Returns true when the key ended the line.

@@ -7,6 +7,7 @@
 
 #include "console/escape_sequences.h"
 #include "console/line_editor.h"
+#include "console/screen_spot.h"
 #include "console/terminal_guard.h"
 
 namespace noxel {
@@ -157,7 +158,9 @@ void PosixConsole::finish() {
 }
 
 void PosixConsole::remember(std::string_view shown) {
-  if (!redraws_) {
+  // Kept whenever the keys come from a terminal: the line editor starts
+  // counting columns where the prompt leaves the cursor.
+  if (!terminal_) {
     return;
   }
   shown_ += shown;
@@ -176,15 +179,27 @@ ScreenSize PosixConsole::screen_size() const {
   return {size.ws_row, size.ws_col};
 }
 
-void PosixConsole::redraw(std::string_view typed) {
+std::size_t PosixConsole::prompt_end_col(std::size_t cols) const {
+  const std::size_t newline = shown_.rfind('\n');
+  const std::string_view last_line = newline == std::string::npos
+                                         ? std::string_view(shown_)
+                                         : std::string_view(shown_).substr(newline + 1);
+  return after_text(last_line, {}, cols).col;
+}
+
+void PosixConsole::redraw(LineEditor* editing) {
+  const ScreenSize size = screen_size();
   std::string shown = shown_;
-  shown += typed;
+  if (editing != nullptr) {
+    shown += editing->line;
+    place_line(*editing, {0, prompt_end_col(size.cols)}, size.cols);
+  }
   std::string screen = escape::clear_screen;
-  screen += last_screen_rows(shown, screen_size());
+  screen += last_screen_rows(shown, size);
   write_out(screen);
 }
 
-bool PosixConsole::next_key(Key& key, std::string_view typed) {
+bool PosixConsole::next_key(Key& key, LineEditor* editing) {
   std::vector<Key> decoded;
   while (keys_.empty()) {
     if (input_ended_) {
@@ -196,7 +211,7 @@ bool PosixConsole::next_key(Key& key, std::string_view typed) {
       // Back from a stop the shell may have written over the screen; a
       // resized window has rewrapped it.
       if (take_notices() && redraws_) {
-        redraw(typed);
+        redraw(editing);
       }
       continue;
     }
@@ -252,12 +267,13 @@ bool PosixConsole::collect_line(std::string& line) {
     write_out(echo);
     return true;
   }
-  LineEditor editor;
+  const std::size_t cols = screen_size().cols;
+  LineEditor editor = begin_line(prompt_end_col(cols), cols);
   Key key;
   std::string echo;
   const bool open_at_start = line_is_open();
   for (;;) {
-    if (!next_key(key, editor.line)) {
+    if (!next_key(key, &editor)) {
       write_out(echo);
       return false;
     }
@@ -287,7 +303,7 @@ bool PosixConsole::wait_key() {
     return next_stream_line(ignored);
   }
   Key key;
-  while (next_key(key, {})) {
+  while (next_key(key, nullptr)) {
     if (ends_key_wait(key)) {
       return true;
     }

@@ -12,6 +12,7 @@
 
 #include "console/console_port.h"
 #include "console/key_decoder.h"
+#include "console/line_editor.h"
 #include "console/screen_rows.h"
 #include "console/stream_lines.h"
 
@@ -38,13 +39,16 @@ class PosixConsole final : public ConsolePort {
   void finish();
 
  private:
-  bool next_key(Key& key, std::string_view typed);
+  // `editing` is the line being typed, if any: a redraw shows it again.
+  bool next_key(Key& key, LineEditor* editing);
   bool next_stream_line(std::string& line);
   void write_out(std::string_view bytes);
   void write_staged();
   void remember(std::string_view shown);
   ScreenSize screen_size() const;
-  void redraw(std::string_view typed);
+  // The column the text shown since the last clear leaves the cursor at.
+  std::size_t prompt_end_col(std::size_t cols) const;
+  void redraw(LineEditor* editing);
   bool clears_with_escape();
 
   int in_fd_;
@@ -59,7 +63,8 @@ class PosixConsole final : public ConsolePort {
   std::string staged_;  // a clear, and the text that follows it
   bool text_staged_ = false;
   // What the screen shows since the last clear, the line being typed
-  // excepted; never more bytes than one screenful can take.
+  // excepted; never more bytes than one screenful can take. Kept whenever
+  // the keys come from a terminal.
   std::string shown_;
   std::size_t shown_limit_;
   KeyDecoder decoder_;

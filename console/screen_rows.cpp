@@ -1,20 +1,29 @@
 #include "console/screen_rows.h"
 
+#include "console/char_width.h"
+#include "console/screen_spot.h"
 #include "console/utf8.h"
 
 namespace noxel {
 
 namespace {
 
-// Rows a line of `chars` characters fills; an empty one still fills one.
-std::size_t rows_of(std::size_t chars, std::size_t cols) {
-  return chars == 0 ? 1 : (chars + cols - 1) / cols;
+// Rows a line fills; an empty one still fills one.
+std::size_t rows_of(std::string_view line, std::size_t cols) {
+  return after_text(line, {}, cols).row + 1;
 }
 
-// Byte offset of character `n` in `line`.
-std::size_t offset_of_char(std::string_view line, std::size_t n) {
+// Byte offset of the first character of `line` drawn on row `row`.
+std::size_t offset_of_row(std::string_view line, std::size_t row, std::size_t cols) {
+  ScreenSpot at;
   std::size_t pos = 0;
-  for (std::size_t i = 0; i < n && pos < line.size(); ++i) {
+  while (pos < line.size()) {
+    const std::size_t columns = char_columns(line.substr(pos));
+    const ScreenSpot drawn = char_place(at, columns, cols);
+    if (drawn.row >= row) {
+      break;
+    }
+    at = after_char(drawn, columns, cols);
     pos += utf8_char_length(line, pos);
   }
   return pos;
@@ -34,11 +43,11 @@ std::string_view last_screen_rows(std::string_view shown, ScreenSize size) {
     const std::size_t newline = end == 0 ? std::string_view::npos : shown.rfind('\n', end - 1);
     const std::size_t start = newline == std::string_view::npos ? 0 : newline + 1;
     const std::string_view line = shown.substr(start, end - start);
-    const std::size_t line_rows = rows_of(utf8_count(line), size.cols);
+    const std::size_t line_rows = rows_of(line, size.cols);
     if (line_rows >= rows_left) {
       // The top row of the screen falls in this line: keep its last rows.
       const std::size_t dropped_rows = line_rows - rows_left;
-      return shown.substr(start + offset_of_char(line, dropped_rows * size.cols));
+      return shown.substr(start + offset_of_row(line, dropped_rows, size.cols));
     }
     rows_left -= line_rows;
     if (newline == std::string_view::npos) {

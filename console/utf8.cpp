@@ -90,20 +90,4 @@ bool utf8_is_c1_control(std::string_view text, std::size_t pos) {
   }
 }
 
-std::size_t utf8_count(std::string_view text) {
-  std::size_t count = 0;
-  for (std::size_t pos = 0; pos < text.size(); pos += utf8_char_length(text, pos)) {
-    ++count;
-  }
-  return count;
-}
-
-std::size_t utf8_last_char_start(std::string_view text) {
-  std::size_t last = 0;
-  for (std::size_t pos = 0; pos < text.size(); pos += utf8_char_length(text, pos)) {
-    last = pos;
-  }
-  return last;
-}
-
 }  // namespace noxel

@@ -1,5 +1,5 @@
-// Character boundaries in UTF-8 text. Every character takes one column; a
-// byte that does not start a valid sequence counts as one character.
+// Character boundaries in UTF-8 text. A byte that does not start a valid
+// sequence counts as one character.
 #pragma once
 
 #include <cstddef>
@@ -33,11 +33,5 @@ std::string latin1_character(unsigned char byte);
 // terminal that honours them, 0x9B being CSI). Neither is typed text, any
 // more than the ASCII controls are.
 bool utf8_is_c1_control(std::string_view text, std::size_t pos);
-
-// Number of characters (columns) in `text`.
-std::size_t utf8_count(std::string_view text);
-
-// Start of the last character of a non-empty `text`.
-std::size_t utf8_last_char_start(std::string_view text);
 
 }  // namespace noxel

@@ -67,10 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {ch("a"), ch(e_acute), backspace},
                  "a",
                  "a" + e_acute + rub_out},
+        // The emoji is a wide character: two columns.
         EditCase{"backspace_over_four_byte_character",
                  {ch(emoji), ch(emoji), backspace},
                  emoji,
-                 emoji + emoji + rub_out},
+                 emoji + emoji + "\b\b  \b\b"},
         EditCase{"backspace_over_invalid_byte",
                  {ch("a"), ch("\xFF"), backspace},
                  "a",
@@ -91,6 +92,137 @@ INSTANTIATE_TEST_SUITE_P(
                  keys_of({times(1024, ch("a")), {backspace, ch("b"), ch("c")}}),
                  std::string(1023, 'a') + "b", std::string(1024, 'a') + rub_out + "b"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+const std::string wang = "\xE7\x8E\x8B";  // a wide character
+const std::string acute = "\xCC\x81";     // a combining mark
+
+// The moves of the echo on a screen `width` columns wide, the line begun at
+// `start_col`, and where the editor then has the cursor (a column equal to
+// the width: the wrap held at the margin).
+struct MoveCase {
+  const char* name;
+  std::size_t width;
+  std::size_t start_col;
+  std::vector<Key> keys;
+  std::string line;
+  std::string echo;
+  ScreenSpot end;
+};
+
+void PrintTo(const MoveCase& row, std::ostream* out) { *out << row.name; }
+
+class ScreenMoves : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(ScreenMoves, FollowTheColumnsEachCharacterTook) {
+  const MoveCase& c = GetParam();
+  LineEditor editor = begin_line(c.start_col, c.width);
+  std::string echo;
+  for (const Key& key : c.keys) {
+    edit_line(editor, key, echo);
+  }
+  EXPECT_EQ(editor.line, c.line);
+  EXPECT_EQ(echo, c.echo);
+  EXPECT_EQ(editor.end, c.end) << "row " << editor.end.row << ", column " << editor.end.col;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, ScreenMoves,
+    ::testing::Values(MoveCase{"wide_character_takes_two_columns",
+                               80,
+                               5,
+                               {ch(wang), ch(wang), backspace},
+                               wang,
+                               wang + wang + "\b\b  \b\b",
+                               {0, 7}},
+                      // A combining mark is drawn over its letter: the letter is written
+                      // again, which takes the mark off.
+                      MoveCase{"combining_mark_takes_none",
+                               80,
+                               0,
+                               {ch("a"), ch("e"), ch(acute), backspace},
+                               "ae",
+                               "ae" + acute + "\b\x1b[Je",
+                               {0, 2}},
+                      // From the held wrap a carriage return comes first: terminals
+                      // disagree on the column a backspace starts from there.
+                      MoveCase{"at_the_margin",
+                               4,
+                               1,
+                               {ch("a"), ch("b"), ch("c"), backspace},
+                               "ab",
+                               "abc\r\x1b[3C\x1b[J",
+                               {0, 3}},
+                      MoveCase{"wide_character_at_the_margin",
+                               4,
+                               0,
+                               {ch("a"), ch("b"), ch(wang), backspace},
+                               "ab",
+                               "ab" + wang + "\r\x1b[2C\x1b[J",
+                               {0, 2}},
+                      // Back over the line break: up a row, and the last character of
+                      // the row above written again so that the cursor holds the wrap as
+                      // typing the line left it.
+                      MoveCase{"over_the_line_break",
+                               4,
+                               0,
+                               {ch("a"), ch("b"), ch("c"), ch("d"), ch("e"), backspace},
+                               "abcd",
+                               "abcde\r\x1b[1A\x1b[3C\x1b[Jd",
+                               {0, 4}},
+                      // A wide character that did not fit left the last column blank.
+                      MoveCase{"wide_character_wrapped_early",
+                               4,
+                               0,
+                               {ch("a"), ch("b"), ch("c"), ch(wang), backspace},
+                               "abc",
+                               "abc" + wang + "\r\x1b[1A\x1b[2C\x1b[Jc",
+                               {0, 3}},
+                      MoveCase{"within_a_wrapped_row",
+                               4,
+                               0,
+                               {ch("a"), ch("b"), ch("c"), ch("d"), ch("e"), ch("f"), backspace},
+                               "abcde",
+                               "abcdef\b \b",
+                               {1, 1}},
+                      // The prompt filled its row: the emptied line leaves the cursor at
+                      // the start of the next, where its first character goes.
+                      MoveCase{"prompt_filled_its_row",
+                               4,
+                               4,
+                               {ch("a"), backspace, backspace},
+                               "",
+                               "a\b\x1b[J",
+                               {1, 0}},
+                      MoveCase{"mark_at_the_margin",
+                               4,
+                               0,
+                               {ch("a"), ch("b"), ch("c"), ch("e"), ch(acute), backspace},
+                               "abce",
+                               "abce" + acute + "\r\x1b[3C\x1b[Je",
+                               {0, 4}},
+                      MoveCase{"narrower_than_a_wide_character",
+                               1,
+                               0,
+                               {ch(wang), ch("a"), backspace},
+                               wang,
+                               wang + "a\r\x1b[1A\x1b[J" + wang,
+                               {0, 1}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// After a redraw at another width the moves count from the new places.
+TEST(PlaceLine, CountsTheColumnsAgainAtTheNewWidth) {
+  LineEditor editor = begin_line(0, 80);
+  std::string echo;
+  for (const char* text : {"a", "b", "c", "d", "e"}) {
+    edit_line(editor, ch(text), echo);
+  }
+  place_line(editor, {0, 1}, 3);
+  EXPECT_EQ(editor.end, (ScreenSpot{1, 3})) << editor.end.row << "," << editor.end.col;
+  echo.clear();
+  edit_line(editor, backspace, echo);
+  EXPECT_EQ(echo, "\r\x1b[2C\x1b[J");
+  EXPECT_EQ(editor.line, "abcd");
+}
 
 }  // namespace
 }  // namespace noxel

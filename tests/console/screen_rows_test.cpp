@@ -41,6 +41,18 @@ INSTANTIATE_TEST_SUITE_P(
                                "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
                                {1, 4},
                                "\xC3\xA9"},
+                      // A wide character takes two columns, and one that does
+                      // not fit in what is left of a row starts the next.
+                      RowsCase{"wide_characters_by_columns",
+                               "\xE7\x8E\x8B\xE7\x8E\x8B\xE7\x8E\x8B",
+                               {1, 4},
+                               "\xE7\x8E\x8B"},
+                      RowsCase{"wide_character_wraps_early",
+                               "ab\xE7\x8E\x8B"
+                               "c",
+                               {1, 3},
+                               "\xE7\x8E\x8B"
+                               "c"},
                       RowsCase{"one_row", "prompt:\nName:Al", {1, 80}, "Name:Al"}),
     [](const auto& row) { return std::string(row.param.name); });
 

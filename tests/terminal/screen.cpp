@@ -4,9 +4,9 @@
 
 namespace noxel::terminal_test {
 
-Screen::Screen()
-    : vt_(vterm_new(rows, cols)), screen_(vterm_obtain_screen(vt_)),
-      state_(vterm_obtain_state(vt_)) {
+Screen::Screen(int height, int width)
+    : vt_(vterm_new(height, width)), screen_(vterm_obtain_screen(vt_)),
+      state_(vterm_obtain_state(vt_)), height_(height), width_(width) {
   vterm_set_utf8(vt_, 1);
   vterm_screen_reset(screen_, 1);
 }
@@ -22,8 +22,8 @@ void Screen::resize(int new_rows, int new_cols) {
 }
 
 std::string Screen::row(int r) const {
-  // Up to four bytes of UTF-8 per cell.
-  std::string line(static_cast<std::size_t>(width_) * 4, '\0');
+  // Up to four bytes of UTF-8 per cell, and a combining mark or two.
+  std::string line(static_cast<std::size_t>(width_) * 12, '\0');
   const VTermRect rect{r, r + 1, 0, width_};
   line.resize(vterm_screen_get_text(screen_, line.data(), line.size(), rect));
   while (!line.empty() && line.back() == ' ') {

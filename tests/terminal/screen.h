@@ -24,7 +24,7 @@ class Screen {
   static constexpr int rows = 24;
   static constexpr int cols = 80;
 
-  Screen();
+  explicit Screen(int height = rows, int width = cols);
   ~Screen();
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
@@ -32,6 +32,8 @@ class Screen {
   void feed(std::string_view bytes);
   // As a window made narrower or wider: the emulator keeps what fits.
   void resize(int new_rows, int new_cols);
+  int height() const { return height_; }
+  int width() const { return width_; }
 
   // One row as shown, trailing blanks dropped; blank cells before text are
   // spaces, so a column is the index into the string.

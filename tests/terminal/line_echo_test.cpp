@@ -1,0 +1,115 @@
+// The line editor's echo as a terminal emulator shows it, at narrow widths
+// and at the right margin: after any keys, the screen must be the one that
+// writing the prompt and the line as it now stands gives, the cursor where
+// that leaves it; and one more character must land where it would there.
+//
+// libvterm is not xterm at the margin. Both hold the wrap when a row is
+// filled, and a backspace from there moves from the last column on both
+// after a narrow character; after a wide character libvterm keeps the
+// cursor on that character's first column, xterm on the last. So the
+// editor never starts a relative move from a held wrap: it returns to the
+// row's start (CR) and moves from there, and these rows test only moves
+// that work the same on both.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "console/key_decoder.h"
+#include "console/line_editor.h"
+#include "screen.h"
+
+namespace noxel::terminal_test {
+namespace {
+
+const std::string wang = "\xE7\x8E\x8B";  // 王, a wide character
+const std::string xiao = "\xE5\xB0\x8F";  // 小
+const std::string ming = "\xE6\x98\x8E";  // 明
+const std::string acute = "\xCC\x81";     // a combining mark
+const char backspace = '\x7f';
+
+struct EchoCase {
+  const char* label;
+  int width;
+  std::string prompt;
+  std::string typed;  // as the terminal sends it
+  // When the emptied line follows a prompt that filled its row, the cursor
+  // waits at the start of the next row rather than in the held wrap: only
+  // the next character's place is compared.
+  bool cursor_held_in_wrap = true;
+};
+
+void PrintTo(const EchoCase& row, std::ostream* out) { *out << row.label; }
+
+std::string repeat(std::size_t n, const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) {
+    out += text;
+  }
+  return out;
+}
+
+class EditedLine : public ::testing::TestWithParam<EchoCase> {};
+
+TEST_P(EditedLine, ShowsWhatTheLineHolds) {
+  const EchoCase& c = GetParam();
+  const int height = 8;
+  Screen edited(height, c.width);
+  edited.feed(c.prompt);
+  const auto width = static_cast<std::size_t>(c.width);
+  LineEditor editor = begin_line(after_text(c.prompt, {}, width).col, width);
+  KeyDecoder decoder;
+  std::vector<Key> keys;
+  for (const char byte : c.typed) {
+    decoder.feed(byte, keys);
+  }
+  std::string echo;
+  for (const Key& key : keys) {
+    edit_line(editor, key, echo);
+  }
+  edited.feed(echo);
+
+  Screen fresh(height, c.width);
+  fresh.feed(c.prompt + editor.line);
+  EXPECT_EQ(edited.all_rows(), fresh.all_rows()) << edited.dump() << fresh.dump();
+  if (c.cursor_held_in_wrap) {
+    EXPECT_EQ(edited.cursor(), fresh.cursor()) << edited.dump() << fresh.dump();
+  }
+  std::string next;
+  edit_line(editor, {Key::Kind::character, "Z"}, next);
+  edited.feed(next);
+  fresh.feed("Z");
+  EXPECT_EQ(edited.all_rows(), fresh.all_rows()) << edited.dump() << fresh.dump();
+  EXPECT_EQ(edited.cursor(), fresh.cursor()) << edited.dump() << fresh.dump();
+}
+
+const std::string name_prompt = "Name (One string only):";
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, EditedLine,
+    ::testing::Values(
+        // The name typed daily: a wide character rubbed out and typed again.
+        EchoCase{"WideCharacter", 80, name_prompt, wang + xiao + ming + backspace + ming},
+        EchoCase{"WideCharactersWrapping", 5, "N:", wang + xiao + ming + backspace + backspace},
+        EchoCase{"WideCharacterWrappedEarly", 5, "N:", "ab" + wang + backspace},
+        EchoCase{"WideCharacterAtTheMargin", 5, "N:", "a" + wang + backspace},
+        EchoCase{"WideCharactersOneARow", 2, "", wang + wang + wang + backspace + backspace},
+        EchoCase{"CombiningMark", 10, "N:", "e" + acute + backspace + "x"},
+        EchoCase{"CombiningMarkAtTheMargin", 4, "N:", "e" + acute + backspace},
+        // An 80-column name prompt filled to the last column, Backspace;
+        // then ten B's and thirty Backspaces: 36 A's are left.
+        EchoCase{"FilledToTheMargin", 80, name_prompt, std::string(57, 'A') + backspace},
+        EchoCase{
+            "BackOverTheLineBreak", 80, name_prompt,
+            std::string(57, 'A') + backspace + std::string(10, 'B') + std::string(30, backspace)},
+        EchoCase{"BackOverSeveralRows", 4, "N:", "abcdefghijk" + std::string(10, backspace) + "xy"},
+        EchoCase{"EmptiedOverRows", 3, "", "abcdefg" + std::string(9, backspace)},
+        EchoCase{"PromptFillsItsRow", 5, "Name:", std::string("ab") + backspace + backspace, false},
+        EchoCase{"PromptFillsItsRowAndStays", 5, "Name:", std::string("ab") + backspace},
+        EchoCase{"MixedAtThreeColumns", 3, "N:",
+                 "a" + wang + "b" + acute + "c" + repeat(3, std::string(1, backspace)) + wang}),
+    [](const ::testing::TestParamInfo<EchoCase>& row) { return std::string(row.param.label); });
+
+}  // namespace
+}  // namespace noxel::terminal_test

@@ -1,0 +1,121 @@
+// The name prompt of the real program on terminals of several widths: the
+// editor takes the width from the terminal, and what the screen shows after
+// wide characters, the right margin and Backspace over a line break is the
+// name that is stored.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "pty_program.h"
+#include "screens.h"
+#include "workspace.h"
+
+namespace noxel::terminal_test {
+namespace {
+
+const std::string prompt = "Name (One string only):";  // 23 columns
+const std::string wang = "\xE7\x8E\x8B";               // 王, a wide character
+const std::string xiao = "\xE5\xB0\x8F";               // 小
+const std::string ming = "\xE6\x98\x8E";               // 明
+
+std::string backspaces(std::size_t n) { return std::string(n, '\x7f'); }
+
+struct WidthCase {
+  const char* label;
+  int width;
+  std::string keys;
+  std::vector<std::string> rows;  // from the prompt's row down
+  Cursor cursor;                  // its row counted from the prompt's
+  std::string name;
+};
+
+void PrintTo(const WidthCase& row, std::ostream* out) { *out << row.label; }
+
+int prompt_row(const Screen& screen) {
+  for (int r = 0; r < screen.height(); ++r) {
+    if (screen.row(r).starts_with(prompt)) {
+      return r;
+    }
+  }
+  return -1;
+}
+
+bool shows_below_prompt(const Screen& screen, const std::vector<std::string>& rows) {
+  const int top = prompt_row(screen);
+  if (top < 0 || top + static_cast<int>(rows.size()) > screen.height()) {
+    return false;
+  }
+  for (int r = top; r < screen.height(); ++r) {
+    const auto k = static_cast<std::size_t>(r - top);
+    if (screen.row(r) != (k < rows.size() ? rows[k] : "")) {
+      return false;
+    }
+  }
+  return true;
+}
+
+class NamePrompt : public ::testing::TestWithParam<WidthCase> {};
+
+TEST_P(NamePrompt, ShowsTheNameThatIsStored) {
+  const WidthCase& c = GetParam();
+  Workspace workspace("1995-03-05 14:07:00");
+  PtyProgram program(workspace);
+  ASSERT_TRUE(program.wait_for_text(welcome_last_line)) << program.screen().dump();
+  program.type("x");
+  ASSERT_TRUE(program.wait_for_screen(start_menu)) << program.screen().dump();
+  program.resize(Screen::rows, c.width);
+  program.type("1\r");
+  ASSERT_TRUE(program.wait_for_text("cancel):")) << program.screen().dump();
+  program.type("1\r");
+  ASSERT_TRUE(program.wait_for_text(prompt)) << program.screen().dump();
+
+  program.type(c.keys);
+  ASSERT_TRUE(program.wait_until([&c](const Screen& s) { return shows_below_prompt(s, c.rows); }))
+      << program.screen().dump();
+  const int top = prompt_row(program.screen());
+  EXPECT_EQ(program.screen().cursor(), (Cursor{top + c.cursor.row, c.cursor.col}))
+      << program.screen().dump();
+
+  program.type("\r");
+  ASSERT_TRUE(program.wait_for_text("7. Exit")) << program.screen().dump();
+  EXPECT_EQ(workspace.file("data1.txt"), "5/3/1995(2:7)\r\n*****************   \r\nName[1]\t" +
+                                             c.name + "\r\nIn[1]\t2:7\r\n\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, NamePrompt,
+    ::testing::Values(WidthCase{"WideCharacterRubbedOut",
+                                80,
+                                wang + xiao + ming + backspaces(1) + ming,
+                                {prompt + wang + xiao + ming},
+                                {0, 29},
+                                wang + xiao + ming},
+                      // 7 A's fill the row; Backspace; 10 B's wrap onto the next row, and
+                      // 12 Backspaces come back over the line break.
+                      WidthCase{"BackOverTheLineBreak",
+                                30,
+                                std::string(7, 'A') + backspaces(1) + std::string(10, 'B') +
+                                    backspaces(12),
+                                {prompt + "AAAA"},
+                                {0, 27},
+                                "AAAA"},
+                      // One column is left after the prompt: a wide character starts the
+                      // next row.
+                      WidthCase{"WideCharacterDoesNotFit",
+                                24,
+                                wang + xiao + backspaces(2) + ming,
+                                {prompt, ming},
+                                {1, 2},
+                                ming},
+                      WidthCase{"WideCharactersAtTheMargin",
+                                27,
+                                wang + xiao + ming + backspaces(1) + "a",
+                                {prompt + wang + xiao, "a"},
+                                {1, 1},
+                                wang + xiao + "a"}),
+    [](const ::testing::TestParamInfo<WidthCase>& row) { return std::string(row.param.label); });
+
+}  // namespace
+}  // namespace noxel::terminal_test
