@@ -117,5 +117,38 @@ INSTANTIATE_TEST_SUITE_P(
                                 wang + xiao + "a"}),
     [](const ::testing::TestParamInfo<WidthCase>& row) { return std::string(row.param.label); });
 
+// The window made narrower while a name is typed: the line is drawn again
+// wrapped at the new width, and Backspace counts from where it now stands.
+TEST(NamePromptResized, BackspaceCountsAtTheNewWidth) {
+  Workspace workspace("1995-03-05 14:07:00");
+  PtyProgram program(workspace);
+  ASSERT_TRUE(program.wait_for_text(welcome_last_line)) << program.screen().dump();
+  program.type("x");
+  ASSERT_TRUE(program.wait_for_screen(start_menu)) << program.screen().dump();
+  program.type("1\r");
+  ASSERT_TRUE(program.wait_for_text("cancel):")) << program.screen().dump();
+  program.type("1\r");
+  ASSERT_TRUE(program.wait_for_text(prompt)) << program.screen().dump();
+  program.type(std::string(10, 'A'));
+  ASSERT_TRUE(program.wait_for_text(prompt + std::string(10, 'A'))) << program.screen().dump();
+
+  program.resize(Screen::rows, 30);
+  ASSERT_TRUE(program.wait_until([](const Screen& s) {
+    return shows_below_prompt(s, {prompt + "AAAAAAA", "AAA"});
+  })) << program.screen().dump();
+  program.type(backspaces(4) + "B");
+  ASSERT_TRUE(program.wait_until([](const Screen& s) {
+    return shows_below_prompt(s, {prompt + "AAAAAAB"});
+  })) << program.screen().dump();
+  const int top = prompt_row(program.screen());
+  // The row is full: the cursor holds the wrap on its last column.
+  EXPECT_EQ(program.screen().cursor(), (Cursor{top, 29})) << program.screen().dump();
+
+  program.type("\r");
+  ASSERT_TRUE(program.wait_for_text("7. Exit")) << program.screen().dump();
+  EXPECT_EQ(workspace.file("data1.txt"),
+            "5/3/1995(2:7)\r\n*****************   \r\nName[1]\tAAAAAAB\r\nIn[1]\t2:7\r\n\r\n");
+}
+
 }  // namespace
 }  // namespace noxel::terminal_test
