@@ -41,6 +41,9 @@ class Launch {
       limit.rlim_cur = file_size_limit;
       setrlimit(RLIMIT_FSIZE, &limit);
     }
+    // A death by a signal that dumps core leaves no core file behind.
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);

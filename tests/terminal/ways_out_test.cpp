@@ -53,9 +53,15 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"CtrlBackslash", [](PtyProgram& p) { p.type("\x1c"); }, 131, false},
         StopCase{"Terminate", [](PtyProgram& p) { p.send_signal(SIGTERM); }, 143, false},
         StopCase{"HangUpSignal", [](PtyProgram& p) { p.send_signal(SIGHUP); }, 1, false},
-        // Signals with no meaning here end it by their own default action.
+        // Signals with no meaning here end it by their own default action:
+        // one of each kind.
+        StopCase{"CrashSignal", [](PtyProgram& p) { p.send_signal(SIGSEGV); }, 128 + SIGSEGV, true},
         StopCase{"UserSignal", [](PtyProgram& p) { p.send_signal(SIGUSR1); }, 128 + SIGUSR1, true},
         StopCase{"PollSignal", [](PtyProgram& p) { p.send_signal(SIGIO); }, 128 + SIGIO, true},
+        StopCase{"Alarm", [](PtyProgram& p) { p.send_signal(SIGALRM); }, 128 + SIGALRM, true},
+        StopCase{"CpuTimeLimit", [](PtyProgram& p) { p.send_signal(SIGXCPU); }, 128 + SIGXCPU,
+                 true},
+        StopCase{"PowerFailure", [](PtyProgram& p) { p.send_signal(SIGPWR); }, 128 + SIGPWR, true},
         StopCase{"LastRealTimeSignal", [](PtyProgram& p) { p.send_signal(SIGRTMAX); },
                  128 + SIGRTMAX, true}),
     [](const ::testing::TestParamInfo<StopCase>& row) { return std::string(row.param.label); });
