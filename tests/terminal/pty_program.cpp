@@ -43,7 +43,7 @@ std::string drain(int fd) {
 }  // namespace
 
 PtyProgram::PtyProgram(const Workspace& workspace, Start start, std::string_view typed_ahead,
-                       const std::function<void(termios&)>& own_setting) {
+                       const std::function<void(termios&)>& own_setting, Streams streams) {
   // Ignored so that a write to a program that has gone fails instead of
   // killing the tester.
   signal(SIGPIPE, SIG_IGN);
@@ -68,7 +68,23 @@ PtyProgram::PtyProgram(const Workspace& workspace, Start start, std::string_view
   check(pipe2(error_pipe, O_CLOEXEC) == 0, "pipe2");
   error_read_ = error_pipe[0];
   check(fcntl(error_read_, F_SETFL, O_NONBLOCK) == 0, "fcntl");
-  const ChildStdio stdio{slave_, slave_, error_pipe[1], true};
+  ChildStdio stdio{slave_, slave_, error_pipe[1], true};
+  int keys_read = -1;
+  if (streams == Streams::keys_piped) {
+    int keys[2];
+    check(pipe2(keys, O_CLOEXEC) == 0, "pipe2");
+    keys_read = keys[0];
+    keys_write_ = keys[1];
+    // A pipe cannot be the controlling terminal; none is needed here.
+    stdio = {keys_read, slave_, error_pipe[1], false};
+  } else if (streams == Streams::output_to_file) {
+    FILE* file = std::tmpfile();
+    check(file != nullptr, "tmpfile");
+    output_file_ = fcntl(fileno(file), F_DUPFD_CLOEXEC, 0);
+    std::fclose(file);
+    check(output_file_ >= 0, "dup");
+    stdio.out = output_file_;
+  }
   if (start == Start::alone) {
     pid_ = spawn_noxel(workspace, stdio);
   } else {
@@ -79,18 +95,23 @@ PtyProgram::PtyProgram(const Workspace& workspace, Start start, std::string_view
     command_write_ = command[1];
     check(fcntl(report_read_, F_SETFL, O_NONBLOCK) == 0, "fcntl");
     pid_ = spawn_noxel_as_job(
-        workspace, {stdio, report[1], command[0], {master_, error_read_, report[0], command[1]}});
+        workspace,
+        {stdio, report[1], command[0], {master_, error_read_, report[0], command[1], keys_write_}});
     close(report[1]);
     close(command[0]);
   }
   close(error_pipe[1]);
+  if (keys_read >= 0) {
+    close(keys_read);
+  }
 }
 
 PtyProgram::~PtyProgram() {
   if (!status_) {
     kill_and_reap(pid_);
   }
-  for (const int fd : {master_, slave_, error_read_, report_read_, command_write_}) {
+  for (const int fd :
+       {master_, slave_, error_read_, report_read_, command_write_, keys_write_, output_file_}) {
     if (fd >= 0) {
       close(fd);
     }
@@ -98,6 +119,16 @@ PtyProgram::~PtyProgram() {
 }
 
 void PtyProgram::type(std::string_view bytes) {
+  if (keys_write_ >= 0) {
+    while (!bytes.empty()) {
+      const ssize_t put = write(keys_write_, bytes.data(), bytes.size());
+      check(put > 0 || errno == EINTR, "write to the keys' pipe");
+      if (put > 0) {
+        bytes.remove_prefix(static_cast<std::size_t>(put));
+      }
+    }
+    return;
+  }
   while (!bytes.empty()) {
     const ssize_t put = write(master_, bytes.data(), bytes.size());
     if (put < 0 && errno == EAGAIN) {
@@ -121,8 +152,13 @@ void PtyProgram::pump(int timeout_ms) {
     master_, POLLIN, 0
   };
   if (poll(&ready, 1, timeout_ms) > 0) {
-    screen_.feed(drain(master_));
+    take(drain(master_));
   }
+}
+
+void PtyProgram::take(const std::string& bytes) {
+  output_ += bytes;
+  screen_.feed(bytes);
 }
 
 bool PtyProgram::wait_until(const std::function<bool(const Screen&)>& done) {
@@ -204,7 +240,7 @@ bool PtyProgram::wait_stopped() {
     struct pollfd ready[] = {{report_read_, POLLIN, 0}, {master_, POLLIN, 0}};
     if (poll(ready, master_ >= 0 ? 2 : 1, static_cast<int>(left.count())) > 0 &&
         (ready[1].revents & POLLIN) != 0) {
-      screen_.feed(drain(master_));
+      take(drain(master_));
     }
   }
 }
@@ -244,6 +280,32 @@ termios PtyProgram::mode() const {
 }
 
 std::string PtyProgram::error_output() { return drain(error_read_); }
+
+bool PtyProgram::wait_for_output_file(std::string_view text) {
+  using clock = std::chrono::steady_clock;
+  const auto deadline = clock::now() + patience;
+  // A file gives no word when it grows: look again every few milliseconds.
+  while (output_file().find(text) == std::string::npos) {
+    if (clock::now() >= deadline) {
+      return false;
+    }
+    pump(5);
+  }
+  return true;
+}
+
+std::string PtyProgram::output_file() const {
+  std::string text;
+  char buffer[4096];
+  for (off_t at = 0;;) {
+    const ssize_t got = pread(output_file_, buffer, sizeof buffer, at);
+    if (got <= 0) {
+      return text;
+    }
+    text.append(buffer, static_cast<std::size_t>(got));
+    at += got;
+  }
+}
 
 void PtyProgram::send_signal(int sig) { check(kill(pid_, sig) == 0, "kill"); }
 

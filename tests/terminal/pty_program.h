@@ -26,12 +26,23 @@ class PtyProgram {
     as_a_job,
   };
 
+  // Which of the program's standard streams the terminal is.
+  enum class Streams {
+    terminal,
+    // Standard input is a pipe that `type` writes into.
+    keys_piped,
+    // Standard output is a file; what the program shows is then in
+    // `output_file`, and the terminal's screen stays blank.
+    output_to_file,
+  };
+
   // `typed_ahead` is typed before the program starts, so it waits in the
   // terminal's input queue when the program sets its mode; `own_setting`
   // changes the terminal's mode before then, as an operator's stty would.
   explicit PtyProgram(const Workspace& workspace, Start start = Start::alone,
                       std::string_view typed_ahead = {},
-                      const std::function<void(termios&)>& own_setting = {});
+                      const std::function<void(termios&)>& own_setting = {},
+                      Streams streams = Streams::terminal);
   ~PtyProgram();
   PtyProgram(const PtyProgram&) = delete;
   PtyProgram& operator=(const PtyProgram&) = delete;
@@ -68,6 +79,13 @@ class PtyProgram {
   void shown_by_others(std::string_view bytes) { screen_.feed(bytes); }
 
   const Screen& screen() const { return screen_; }
+  // Every byte the program has written on the terminal and the tester has
+  // read so far, escape sequences included.
+  const std::string& output() const { return output_; }
+  // With Streams::output_to_file: what the program has written into it, and
+  // a wait until that holds `text`.
+  std::string output_file() const;
+  bool wait_for_output_file(std::string_view text);
   // The terminal mode as the program leaves it, read at the terminal's end.
   termios mode() const;
   // The mode the terminal had before the program started.
@@ -91,17 +109,22 @@ class PtyProgram {
   // Feeds the emulator with what the program wrote, waiting at most
   // `timeout_ms`; false when the terminal has no more to give.
   void pump(int timeout_ms);
+  // Takes what the program wrote on the terminal.
+  void take(const std::string& bytes);
 
   int master_ = -1;
   int slave_ = -1;
   int error_read_ = -1;
   int report_read_ = -1;
   int command_write_ = -1;
+  int keys_write_ = -1;
+  int output_file_ = -1;
   pid_t pid_ = -1;
   std::optional<int> status_;
   bool killed_by_signal_ = false;
   termios mode_at_start_{};
   Screen screen_;
+  std::string output_;
 };
 
 // The terminal mode as stty -g would put it, to compare and to print.

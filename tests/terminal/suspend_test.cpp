@@ -7,6 +7,7 @@
 // stop never happens, and the keys are read as before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <ostream>
@@ -136,6 +137,57 @@ TEST(NoJobControl, CtrlZLeavesTheKeysReadAsBefore) {
   ASSERT_SHOWN(program.wait_for_row(2, prompt + "Alfa"));
   program.type("\r");
   ASSERT_SHOWN(program.wait_for_screen(main_menu));
+}
+
+// A screen longer than the terminal is drawn again as the terminal shows
+// it, by its last rows: were more rows written, they would push as many into
+// the scroll-back.
+TEST(StoppedAtALongScreen, DrawsOneScreenfulAgain) {
+  Workspace workspace("1995-03-05 14:07:00");
+  PtyProgram program(workspace);
+  ASSERT_SHOWN(program.wait_for_text(welcome_last_line));
+  std::string keys = "x1\r12\r";
+  for (int k = 1; k <= 12; ++k) {
+    keys += "Name" + std::to_string(k) + "\r";
+  }
+  program.type(keys);
+  ASSERT_SHOWN(program.wait_for_screen(main_menu));
+  // Three rows an entry, a blank one and the prompt: 38 rows.
+  program.type("2\r");
+  const std::string key_prompt = "Press any key to continue........";
+  ASSERT_SHOWN(program.wait_for_text(key_prompt));
+  const std::vector<std::string> shown = program.screen().all_rows();
+  const std::size_t before = program.output().size();
+
+  program.send_signal(SIGSTOP);
+  ASSERT_TRUE(program.wait_stopped());
+  program.continue_in_foreground();
+  ASSERT_SHOWN(program.wait_until([&](const Screen&) {
+    return program.output().find(key_prompt, before) != std::string::npos;
+  }));
+  const std::string redraw = program.output().substr(before);
+  EXPECT_EQ(std::count(redraw.begin(), redraw.end(), '\n'), Screen::rows - 1) << redraw;
+  EXPECT_EQ(program.screen().all_rows(), shown);
+}
+
+// With the screen a file there is nothing to draw again after a stop.
+TEST(StoppedWithTheOutputInAFile, WritesNothingMoreOnContinuing) {
+  Workspace workspace("1995-03-05 14:07:00");
+  PtyProgram program(workspace, PtyProgram::Start::alone, {}, {},
+                     PtyProgram::Streams::output_to_file);
+  ASSERT_TRUE(program.wait_for_output_file(welcome_last_line)) << program.output_file();
+  program.type("x");
+  const std::string menu = "Enter selection number:\n\n1. Input\n2. Exit\n";
+  ASSERT_TRUE(program.wait_for_output_file(menu)) << program.output_file();
+
+  program.send_signal(SIGSTOP);
+  ASSERT_TRUE(program.wait_stopped());
+  program.continue_in_foreground();
+  program.type("2\r");
+  EXPECT_EQ(program.wait_exit(), 0) << program.error_output();
+  const std::string written = program.output_file();
+  EXPECT_EQ(written.find(menu), written.rfind(menu)) << written;
+  EXPECT_TRUE(written.ends_with("Thank you.\n")) << written;
 }
 
 }  // namespace

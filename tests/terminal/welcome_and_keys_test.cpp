@@ -173,6 +173,32 @@ TEST(Latin1Keyboard, AByteThatIsNoUtf8IsOneKeyAtOnce) {
             "5/3/1995(2:7)\r\n*****************   \r\nName[1]\tRen\xC3\xA9\r\nIn[1]\t2:7\r\n\r\n");
 }
 
+// Keys from a pipe, the screen a terminal: each screen still starts on a
+// cleared terminal, not below the one before.
+TEST(Welcome, WithTheKeysPipedTheStartMenuStillStandsAlone) {
+  Workspace workspace("1995-03-05 14:07:00");
+  PtyProgram program(workspace, PtyProgram::Start::alone, {}, {}, PtyProgram::Streams::keys_piped);
+  ASSERT_TRUE(program.wait_for_text(welcome_last_line)) << program.screen().dump();
+  program.type("\n");
+  ASSERT_TRUE(program.wait_for_screen(start_menu)) << program.screen().dump();
+  program.type("2\n");
+  ASSERT_TRUE(program.wait_for_screen({"Thank you."})) << program.screen().dump();
+  EXPECT_EQ(program.wait_exit(), 0) << program.error_output();
+}
+
+// The run date and the start time are of the one reading taken before the
+// welcome screen: a key pressed after midnight changes neither.
+TEST(Welcome, AKeyPressedAfterMidnightKeepsTheStartsDate) {
+  Workspace workspace("1995-03-05 23:59:58");
+  PtyProgram program(workspace);
+  ASSERT_TRUE(program.wait_for_text(welcome_last_line)) << program.screen().dump();
+  workspace.set_clock("1995-03-06 00:00:01");
+  program.type("x1\r1\rAlfa\r");
+  ASSERT_TRUE(program.wait_for_screen(main_menu)) << program.screen().dump();
+  EXPECT_EQ(workspace.file("data1.txt"),
+            "5/3/1995(11:59)\r\n*****************   \r\nName[1]\tAlfa\r\nIn[1]\t12:0\r\n\r\n");
+}
+
 // Keys typed before the program has set its mode wait in the terminal's
 // input queue; switching to raw mode must keep them, and they answer the
 // first prompts: the welcome key, Input, one entry and its name.
