@@ -1,40 +1,48 @@
 # The release: the man page, the copyright file and the changelog next to the
-# program, and a Debian package built by CPack from the same install rules
-# (cpack -G DEB in a build directory).
+# program, for `cmake --install` and for CPack's formats. The Debian package is
+# not among them: dpkg-buildpackage builds it from debian/.
+#
+# debian/ states each of these once. Its changelog is the one changelog, and
+# its latest entry must name the project's version; its copyright file is the
+# one statement of the licence, which LICENSE must repeat word for word; its
+# control file gives the package's summary and maintainer.
 
 include(GNUInstallDirs)
 
-set(NOXEL_MAINTAINER "Noxel design team <team@noxel.invalid>")
-set(noxel_packaging ${PROJECT_SOURCE_DIR}/packaging)
+set(noxel_debian ${PROJECT_SOURCE_DIR}/debian)
 set(noxel_doc ${PROJECT_BINARY_DIR}/doc)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/LICENSE ${noxel_packaging}/changelog)
+  ${PROJECT_SOURCE_DIR}/LICENSE ${noxel_debian}/changelog ${noxel_debian}/copyright ${noxel_debian}/control)
 
-# The changelog's latest entry names the version being packed.
-file(STRINGS ${noxel_packaging}/changelog noxel_changelog_top LIMIT_COUNT 1)
-if(NOT noxel_changelog_top MATCHES "^noxel \\(${PROJECT_VERSION}\\) ")
-  message(FATAL_ERROR "packaging/changelog does not begin with version ${PROJECT_VERSION}: ${noxel_changelog_top}")
+file(STRINGS ${noxel_debian}/changelog noxel_changelog_top LIMIT_COUNT 1)
+string(REPLACE "." "\\." noxel_version_pattern "${PROJECT_VERSION}")
+if(NOT noxel_changelog_top MATCHES "^noxel \\(${noxel_version_pattern}\\) ")
+  message(FATAL_ERROR "debian/changelog does not begin with version ${PROJECT_VERSION}: ${noxel_changelog_top}")
 endif()
 
-# The copyright file in Debian's machine-readable form: LICENSE's permission
-# notice and disclaimer as the Expat licence text, each line indented by one
-# space and each empty line written as " .".
+# LICENSE is the copyright file's Expat licence as plain text: a title, the
+# copyright line, then the licence with the copyright file's one-space indent
+# and its " ." empty lines undone.
+file(READ ${noxel_debian}/copyright noxel_copyright)
+if(NOT noxel_copyright MATCHES "\nCopyright: ([^\n]+)\n")
+  message(FATAL_ERROR "debian/copyright has no Copyright field")
+endif()
+set(noxel_holder "${CMAKE_MATCH_1}")
+if(NOT noxel_copyright MATCHES "\nLicense: Expat\n(( [^\n]*\n)+)")
+  message(FATAL_ERROR "debian/copyright has no Expat licence text")
+endif()
+string(REGEX REPLACE "(^|\n) " "\\1" noxel_license_text "${CMAKE_MATCH_1}")
+string(REPLACE "\n.\n" "\n\n" noxel_license_text "${noxel_license_text}")
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE noxel_license)
-string(FIND "${noxel_license}" "Permission is hereby granted" noxel_license_start)
-if(noxel_license_start LESS 0)
-  message(FATAL_ERROR "LICENSE does not hold the MIT permission notice")
+if(NOT noxel_license STREQUAL "MIT License\n\nCopyright (c) ${noxel_holder}\n\n${noxel_license_text}")
+  message(FATAL_ERROR "LICENSE does not repeat the copyright line and the Expat licence of debian/copyright")
 endif()
-string(SUBSTRING "${noxel_license}" ${noxel_license_start} -1 NOXEL_LICENSE_BODY)
-string(STRIP "${NOXEL_LICENSE_BODY}" NOXEL_LICENSE_BODY)
-string(REPLACE "\n\n" "\n.\n" NOXEL_LICENSE_BODY "${NOXEL_LICENSE_BODY}")
-string(REPLACE "\n" "\n " NOXEL_LICENSE_BODY " ${NOXEL_LICENSE_BODY}")
-configure_file(${noxel_packaging}/copyright.in ${noxel_doc}/copyright @ONLY)
 
 # Manual pages and changelogs are installed compressed, as gzip -9n gives them:
 # no name and no time stamp in the header, so a rebuild gives the same bytes.
 find_program(NOXEL_GZIP gzip REQUIRED)
 set(noxel_gzipped)
-foreach(noxel_source IN ITEMS ${PROJECT_SOURCE_DIR}/noxel.1 ${noxel_packaging}/changelog)
+foreach(noxel_source IN ITEMS ${PROJECT_SOURCE_DIR}/noxel.1 ${noxel_debian}/changelog)
   get_filename_component(noxel_name ${noxel_source} NAME)
   add_custom_command(OUTPUT ${noxel_doc}/${noxel_name}.gz
     COMMAND ${CMAKE_COMMAND} -E copy ${noxel_source} ${noxel_doc}/${noxel_name}
@@ -46,35 +54,25 @@ foreach(noxel_source IN ITEMS ${PROJECT_SOURCE_DIR}/noxel.1 ${noxel_packaging}/c
 endforeach()
 add_custom_target(noxel_doc ALL DEPENDS ${noxel_gzipped})
 
-install(FILES ${noxel_doc}/noxel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${noxel_doc}/copyright ${noxel_doc}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${noxel_doc}/noxel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT documentation)
+install(FILES ${noxel_debian}/copyright ${noxel_doc}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR}
+  COMPONENT documentation)
+
+file(STRINGS ${noxel_debian}/control noxel_maintainer REGEX "^Maintainer: " LIMIT_COUNT 1)
+file(STRINGS ${noxel_debian}/control noxel_summary REGEX "^Description: " LIMIT_COUNT 1)
+string(REGEX REPLACE "^Maintainer: " "" noxel_maintainer "${noxel_maintainer}")
+string(REGEX REPLACE "^Description: " "" noxel_summary "${noxel_summary}")
 
 set(CPACK_PACKAGE_NAME noxel)
 set(CPACK_PACKAGE_VENDOR "Noxel design team")
-set(CPACK_PACKAGE_CONTACT "${NOXEL_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desk register for selling Internet access by the hour")
-# One line of the package's extended description each, at most 78 characters
-# (79 columns with the space that CPack puts in front).
-set(CPACK_PACKAGE_DESCRIPTION [[
-Noxel is the console program of a desk that sells Internet access by the
-hour. The operator records customers as numbered entries, each a one-word
-name stamped with an In time from the clock. When a customer leaves, Noxel
-stamps the Out time, works out the usage on a 12-hour dial, asks for the rate
-per hour and the payment, and shows the total charge and the balance.
-
-Every change is written to two plain-text files in the current directory:
-the roster data1.txt and the billing log data2.txt. Nothing else is read or
-written, and no state is kept between runs.]])
+set(CPACK_PACKAGE_CONTACT "${noxel_maintainer}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${noxel_summary}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)
-
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${NOXEL_MAINTAINER}")
-# dpkg-shlibdeps (dpkg-dev) works out the dependencies from the binary: with
-# the C++ runtime linked in, that is the C library alone.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(NOT CPACK_GENERATOR)
+  set(CPACK_GENERATOR TGZ)
+endif()
+# Read by cpack for each format it makes.
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/CPackFormats.cmake)
 
 include(CPack)

@@ -2,13 +2,15 @@
 # Installs what the tests need beyond a fresh machine: libvterm for the
 # terminal emulator the terminal tests read the screen through, libfaketime to
 # set the clock of the real program, the tools of the quality checks and the
-# benchmark (GNU time among them), for the package check groff, dpkg-dev,
-# lintian and hardening-check (devscripts), and the Unicode Character
-# Database (unicode-data) with python3 for the width table's check. lintian
-# and devscripts come without their recommended packages, which the check
-# does not need.
+# benchmark (GNU time among them), for the package check what
+# dpkg-buildpackage needs (build-essential, debhelper), fakeroot to install
+# the package into a temporary root without being root, groff, lintian and
+# hardening-check (devscripts), and the Unicode Character Database
+# (unicode-data) with python3 for the width table's check. lintian and
+# devscripts come without their recommended packages, which the check does
+# not need.
 set -euo pipefail
-packages=(libvterm-dev libfaketime faketime hyperfine strace valgrind clang-14 clang-format clang-tidy libclang-rt-14-dev pkg-config libgtest-dev cmake g++ time groff-base dpkg-dev unicode-data python3)
+packages=(libvterm-dev libfaketime faketime hyperfine strace valgrind clang-14 clang-format clang-tidy libclang-rt-14-dev pkg-config libgtest-dev cmake g++ time groff-base dpkg-dev build-essential debhelper fakeroot unicode-data python3)
 bare_packages=(lintian devscripts)
 
 missing() {  # prints those of the named packages that are not installed

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# The Debian package: builds a release, packs it with cpack -G DEB and has
-# lintian judge it (any error or warning fails), unpacks the .deb into a
-# temporary root and checks what it holds: a stripped and hardened binary,
-# the compressed man page (the very noxel.1, formatting without a warning),
-# the changelog of the package's version and the copyright file. Then runs the
-# installed noxel there through a short scripted session on a set clock,
-# checking its status and the roster file byte for byte. Quiet unless
+# The Debian package, made as a packager makes it: the sources (the files git
+# tracks or would track, as they stand) are exported to a temporary folder,
+# where dpkg-buildpackage -us -uc builds the source and binary packages with
+# Debian's own build flags, running the unit tests on the way; lintian judges
+# the .changes, source and binaries (any error or warning fails). Then checks
+# what the .deb holds: exactly the program, stripped and hardened, the man page
+# (the very noxel.1, formatting without a warning), debian/changelog and
+# debian/copyright. Installs it with dpkg into a temporary root (its
+# dependencies checked against this machine's packages), runs the installed
+# noxel there through a short scripted session on a set clock, checking its
+# status and the roster file byte for byte, and removes it again. Quiet unless
 # something fails.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-build="$root/build/package"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -26,31 +29,56 @@ quietly() {  # runs a command, showing its output only when it fails
   fi
 }
 
-quietly cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DNOXEL_BUILD_TESTS=OFF
-quietly cmake --build "$build" -j "$(nproc)"
-quietly cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/deb"
-debs=("$tmp"/deb/noxel_*.deb)
-[ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single noxel .deb"
-deb=${debs[0]}
+version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
+source="$tmp/noxel-$version"
+mkdir "$source"
+git -C "$root" ls-files -z --cached --others --exclude-standard |
+  while IFS= read -r -d '' file; do [ ! -e "$root/$file" ] || printf '%s\0' "$file"; done |
+  (cd "$root" && xargs -0 tar -cf -) | tar -xf - -C "$source"
 
-[ "$(dpkg-deb -f "$deb" Package)" = noxel ] || fail "the package is not named noxel"
-version=$(dpkg-deb -f "$deb" Version)
-# dpkg-shlibdeps gives the C library with the least version the binary needs.
-dpkg-deb -f "$deb" Depends | grep -q '^libc6 (>= [0-9]' ||
-  fail "the package's dependencies were not worked out by dpkg-shlibdeps: $(dpkg-deb -f "$deb" Depends)"
+if ! (cd "$source" && dpkg-buildpackage -us -uc) >"$tmp/build.log" 2>&1; then
+  grep -vE '^\[ *[0-9]+%\] |Test +#[0-9]+: .* Passed +[0-9.]+ sec$' "$tmp/build.log" >&2
+  fail "dpkg-buildpackage failed"
+fi
+grep -qE '^100% tests passed, 0 tests failed out of [0-9]+' "$tmp/build.log" ||
+  fail "the package build ran no tests"
+flags=$(cd "$source" && dpkg-buildflags --get CXXFLAGS)
+grep -qF -- "$flags" "$tmp/build.log" || fail "the package was not compiled with Debian's build flags: $flags"
 
+changes="$tmp/noxel_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).changes"
+[ -f "$changes" ] || fail "dpkg-buildpackage made no $(basename "$changes")"
 # lintian refuses to run as root unless told it may (CI runs as root).
 allow_root=()
 [ "$(id -u)" != 0 ] || allow_root=(--allow-root)
-if ! lintian "${allow_root[@]}" --fail-on error,warning "$deb" >"$tmp/lintian" 2>&1; then
+if ! lintian "${allow_root[@]}" --fail-on error,warning "$changes" >"$tmp/lintian" 2>&1; then
   cat "$tmp/lintian" >&2
-  fail "lintian found errors or warnings in the package"
+  fail "lintian found errors or warnings in the source or binary package"
 fi
 
-quietly dpkg-deb -x "$deb" "$tmp/root"
-noxel="$tmp/root/usr/bin/noxel"
-doc="$tmp/root/usr/share/doc/noxel"
-[ -x "$noxel" ] || fail "no usr/bin/noxel in the package"
+deb="$tmp/noxel_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).deb"
+[ "$(dpkg-deb -f "$deb" Package)" = noxel ] || fail "the package is not named noxel"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not the changelog's $version"
+# dpkg-shlibdeps gives the C library with the least version the binary needs.
+dpkg-deb -f "$deb" Depends | grep -q '^libc6 (>= [0-9]' ||
+  fail "the package's dependencies were not worked out by dpkg-shlibdeps: $(dpkg-deb -f "$deb" Depends)"
+dpkg-deb --fsys-tarfile "$deb" | tar -tf - | grep -v '/$' >"$tmp/files"
+printf '%s\n' ./usr/bin/noxel ./usr/share/doc/noxel/changelog.gz ./usr/share/doc/noxel/copyright \
+  ./usr/share/man/man1/noxel.1.gz | cmp -s - <(sort "$tmp/files") ||
+  fail "the package holds other files than the program, its man page, changelog and copyright: $(cat "$tmp/files")"
+
+# Installed into a root of its own, against this machine's state of the
+# packages it depends on.
+installed="$tmp/root"
+admin="$installed/var/lib/dpkg"
+mkdir -p "$admin/info" "$admin/updates"
+dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | sed -E 's/^ *([^ :(]+).*/\1/' |
+  while read -r package; do dpkg-query -s "$package"; done >"$admin/status"
+dpkg=(dpkg --root="$installed" --log=/dev/null)
+[ "$(id -u)" = 0 ] || dpkg=(fakeroot "${dpkg[@]}" --force-not-root)
+quietly "${dpkg[@]}" -i "$deb"
+
+noxel="$installed/usr/bin/noxel"
+doc="$installed/usr/share/doc/noxel"
 sections=$(readelf -SW "$noxel" | grep -oE ' \.(comment|debug[a-z_.]*)' || true)
 [ -z "$sections" ] || fail "the packaged binary keeps sections it should not:$sections"
 if ! hardening-check --nobindnow --nocfprotection "$noxel" >"$tmp/hardening" 2>&1; then
@@ -58,19 +86,14 @@ if ! hardening-check --nobindnow --nocfprotection "$noxel" >"$tmp/hardening" 2>&
   fail "the packaged binary is not hardened"
 fi
 
-[ -f "$tmp/root/usr/share/man/man1/noxel.1.gz" ] || fail "no usr/share/man/man1/noxel.1.gz in the package"
-page="$tmp/noxel.1"
-gzip -dc "$tmp/root/usr/share/man/man1/noxel.1.gz" >"$page" || fail "the packaged man page does not unzip"
-cmp -s "$page" "$root/noxel.1" || fail "the packaged man page is not noxel.1"
-warnings=$(groff -man -Tutf8 -ww "$page" 2>&1 >/dev/null) || fail "groff failed on the man page"
+gzip -dc "$installed/usr/share/man/man1/noxel.1.gz" | cmp -s - "$root/noxel.1" ||
+  fail "the packaged man page is not noxel.1"
+warnings=$(gzip -dc "$installed/usr/share/man/man1/noxel.1.gz" | groff -man -Tutf8 -ww 2>&1 >/dev/null) ||
+  fail "groff failed on the man page"
 [ -z "$warnings" ] || fail "the man page gives warnings: $warnings"
-
-[ -f "$doc/changelog.gz" ] || fail "no usr/share/doc/noxel/changelog.gz in the package"
-gzip -dc "$doc/changelog.gz" >"$tmp/changelog" || fail "the packaged changelog does not unzip"
-logged=$(dpkg-parsechangelog -l "$tmp/changelog" -S Version) || fail "the packaged changelog does not parse"
-[ "$logged" = "$version" ] || fail "the changelog's latest version is $logged, the package's $version"
-grep -qx 'License: Expat' "$doc/copyright" || fail "the copyright file names no Expat licence"
-[ ! -e "$doc/LICENSE" ] || fail "LICENSE is installed beside the copyright file"
+gzip -dc "$doc/changelog.gz" | cmp -s - "$root/debian/changelog" ||
+  fail "the packaged changelog is not debian/changelog"
+cmp -s "$doc/copyright" "$root/debian/copyright" || fail "the packaged copyright file is not debian/copyright"
 
 # Two entries at 14:07 on 5 March 1995, entry 2 renamed Delta, then Exit.
 faketime_lib=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -n 1 || true)
@@ -98,3 +121,7 @@ if ! cmp -s "$tmp/run/data1.txt" "$tmp/expected"; then
   exit 1
 fi
 [ ! -e "$tmp/run/data2.txt" ] || fail "data2.txt was written by a session without Calculate"
+
+quietly "${dpkg[@]}" --purge noxel
+left=$(find "$installed" -path "$installed/var" -prune -o ! -path "$installed" -print)
+[ -z "$left" ] || fail "removing the package left: $left"
