@@ -9,8 +9,8 @@
 # debian/copyright. Installs it with dpkg into a temporary root (its
 # dependencies checked against this machine's packages), runs the installed
 # noxel there through a short scripted session on a set clock, checking its
-# status and the roster file byte for byte, and removes it again. Quiet unless
-# something fails.
+# status and the roster file byte for byte, and removes it again. Prints the
+# package build's count of tests; the rest only when something fails.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -40,7 +40,8 @@ if ! (cd "$source" && dpkg-buildpackage -us -uc) >"$tmp/build.log" 2>&1; then
   grep -vE '^\[ *[0-9]+%\] |Test +#[0-9]+: .* Passed +[0-9.]+ sec$' "$tmp/build.log" >&2
   fail "dpkg-buildpackage failed"
 fi
-grep -qE '^100% tests passed, 0 tests failed out of [0-9]+' "$tmp/build.log" ||
+# The count of the tests the package build ran is the check's one line.
+grep -E '^100% tests passed, 0 tests failed out of [0-9]+' "$tmp/build.log" ||
   fail "the package build ran no tests"
 flags=$(cd "$source" && dpkg-buildflags --get CXXFLAGS)
 grep -qF -- "$flags" "$tmp/build.log" || fail "the package was not compiled with Debian's build flags: $flags"
