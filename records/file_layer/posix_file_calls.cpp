@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -58,6 +59,16 @@ FileCalls real_file_calls() {
       [](const char* from, const char* to) { return ::rename(from, to); },
       [](const char* path) { return ::unlink(path); },
       [](char* pattern, int flags) { return ::mkostemp(pattern, flags); },
+      [](const char* path, struct stat* st) { return ::stat(path, st); },
+      [](int fd, off_t offset, int whence) { return ::lseek(fd, offset, whence); },
+      [](int fd, int command, struct flock* lock) { return ::fcntl(fd, command, lock); },
+      [](int fd, int command, int argument) { return ::fcntl(fd, command, argument); },
+      [](int fd, unsigned long request, int* value) { return ::ioctl(fd, request, value); },
+      [](struct pollfd* fds, nfds_t count, int timeout) { return ::poll(fds, count, timeout); },
+      [](int fd, char* names, std::size_t size) { return ::flistxattr(fd, names, size); },
+      [](int fd, const char* name, const void* value, std::size_t size, int flags) {
+        return ::fsetxattr(fd, name, value, size, flags);
+      },
   };
 }
 

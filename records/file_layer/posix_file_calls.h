@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -32,6 +34,18 @@ struct FileCalls {
   int (*rename)(const char* from, const char* to);
   int (*unlink)(const char* path);
   int (*mkostemp)(char* pattern, int flags);
+  // Through every link, as opening would go.
+  int (*stat)(const char* path, struct stat* st);
+  off_t (*lseek)(int fd, off_t offset, int whence);
+  // The locks of fcntl that take a struct flock (F_OFD_SETLKW).
+  int (*fcntl_lock)(int fd, int command, struct flock* lock);
+  // The commands of fcntl that take an int (F_GETPIPE_SZ).
+  int (*fcntl)(int fd, int command, int argument);
+  // The requests of ioctl that give an int (FIONREAD).
+  int (*ioctl)(int fd, unsigned long request, int* value);
+  int (*poll)(struct pollfd* fds, nfds_t count, int timeout);
+  ssize_t (*flistxattr)(int fd, char* names, std::size_t size);
+  int (*fsetxattr)(int fd, const char* name, const void* value, std::size_t size, int flags);
 };
 
 extern FileCalls file_calls;

@@ -39,7 +39,7 @@ constexpr int write_in_place_instead = -2;
 // file's name; the new file is closed either way.
 int write_and_name(TemporaryFile& temp, const std::string& path, std::string_view bytes,
                    bool as_new) {
-  int error = write_flushed(temp.fd, 0, bytes);
+  int error = write_flushed(temp.fd, bytes);
   if (error == 0) {
     error = put_in_place(temp, path, as_new);
   }
@@ -79,6 +79,15 @@ int create_whole(const Place& place, std::string_view bytes) {
   }
   const int error = write_and_name(temp, place.path, bytes, true);
   return error == EEXIST ? start_again : error;
+}
+
+// Closes the place; a file this write created goes again when the write
+// failed, so a failure leaves no empty file where there was none.
+void end_write(Place& place, int error) {
+  if (error != 0 && error != start_again && place.created) {
+    remove_created(place);
+  }
+  close_place(place);
 }
 
 // The result once the listing is in the file, under a new name or not.
@@ -121,11 +130,11 @@ WriteResult replace_file(const char* path, std::string_view bytes) {
           break;
       }
     }
-    close_place(place);
+    end_write(place, error);
     if (error == start_again) {
       continue;
     }
-    return error == 0 ? after_writing(place, new_name) : write_failed(error);
+    return error == 0 ? after_writing(place, new_name || place.created) : write_failed(error);
   }
   return write_failed(keeps_being_replaced);
 }
@@ -139,7 +148,7 @@ WriteResult append_file(const char* path, std::string_view bytes) {
               : place.kind == PlaceKind::stream ? write_stream(place, bytes)
                                                 : append_locked(place, bytes);
     }
-    close_place(place);
+    end_write(place, error);
     if (error == start_again) {
       continue;
     }

@@ -62,10 +62,10 @@ bool replaceable(const Place& place) {
   return std::ranges::all_of(replace_keeps, [&place](const auto keeps) { return keeps(place); });
 }
 
-// Follows `name` through links, a chain of them too, to what stands at the
-// end; a link to a missing file leads to a place where nothing exists yet.
-// Returns 0, or the failure (ELOOP for a loop).
-int follow_links(const char* name, Place& place) {
+// Reads the chain of links from `name` to where it ends, which is where a
+// new file is named; the kernel has opened the name already. Returns 0 or
+// the failure (ELOOP for a loop).
+int read_links(const char* name, std::string& path) {
   std::string current = name;
   for (int followed = 0; followed <= max_links_followed; ++followed) {
     struct stat st {};
@@ -73,14 +73,11 @@ int follow_links(const char* name, Place& place) {
       if (errno != ENOENT) {
         return errno;
       }
-      place.path = current;
+      path = current;
       return 0;
     }
     if (!S_ISLNK(st.st_mode)) {
-      place.path = current;
-      place.st = st;
-      place.kind = row_for(st.st_mode).kind;
-      place.refusal = row_for(st.st_mode).refusal;
+      path = current;
       return 0;
     }
     char target[PATH_MAX];
@@ -121,49 +118,89 @@ int still_named(int fd, const std::string& path) {
   return same_file(open_file, named) ? 0 : start_again;
 }
 
-// Takes the lock of the regular file open in `place`, on the file still
-// named: another copy may have replaced it while this one waited.
-int lock_named(const Place& place) {
-  const int error = lock_file(place.fd);
-  return error != 0 ? error : still_named(place.fd, place.path);
-}
-
-// Opens the regular file for a replace: to read too, so a failed rewrite
-// in place can put the old content back, but to write alone where reading
-// is not allowed.
-int open_to_replace(Place& place) {
-  place.fd = file_calls.open(place.path.c_str(), O_RDWR | open_flags, 0);
+// Opens a regular file for a replace: to read too, so a failed rewrite in
+// place can put the old content back, but to write alone where reading is
+// not allowed.
+int open_to_replace(const char* name, Place& place) {
+  place.fd = file_calls.open(name, O_RDWR | open_flags, 0);
   place.readable = place.fd >= 0;
   if (place.fd < 0 && errno == EACCES) {
-    place.fd = file_calls.open(place.path.c_str(), O_WRONLY | open_flags, 0);
+    place.fd = file_calls.open(name, O_WRONLY | open_flags, 0);
   }
+  return place.fd >= 0 ? 0 : errno;
+}
+
+int open_to_append(const char* name, Place& place) {
+  place.fd = file_calls.open(name, O_WRONLY | O_APPEND | open_flags, 0);
+  return place.fd >= 0 ? 0 : errno;
+}
+
+// Nothing at `name`, or a link to nothing yet. A name that nothing has is
+// left to the replace, which names its new file only once it is whole, and
+// created by the append; a link's file is created by the kernel, which
+// decides whether it may be followed.
+int open_missing(const char* name, Operation operation, Place& place) {
+  struct stat st {};
+  bool link = false;
+  if (file_calls.lstat(name, &st) == 0) {
+    if (!S_ISLNK(st.st_mode)) {
+      return start_again;  // another copy made it meanwhile
+    }
+    link = true;
+  } else if (errno != ENOENT) {
+    return errno;
+  }
+  if (!link && operation == Operation::replace) {
+    place.path = name;
+    return 0;
+  }
+  const int access = operation == Operation::replace ? O_RDWR : O_WRONLY | O_APPEND;
+  const int create = link ? O_CREAT : O_CREAT | O_EXCL;
+  place.fd = file_calls.open(name, access | create | open_flags, 0666);
   if (place.fd < 0) {
-    return errno == ENOENT ? start_again : errno;
+    return errno == EEXIST ? start_again : errno;
   }
+  place.kind = PlaceKind::in_place;
+  place.readable = operation == Operation::replace;
+  place.created = true;
   return 0;
 }
 
-// Opens the file for an append, creating it when it is missing; start_again
-// when another copy created it meanwhile.
-int open_to_append(Place& place) {
-  place.fd = file_calls.open(place.path.c_str(), O_WRONLY | O_APPEND | open_flags, 0);
-  if (place.fd < 0 && errno == ENOENT) {
-    place.fd = file_calls.open(place.path.c_str(),
-                               O_WRONLY | O_APPEND | O_CREAT | O_EXCL | open_flags, 0666);
-    place.created = place.fd >= 0;
-    if (place.fd < 0 && errno == EEXIST) {
-      return start_again;
-    }
-  }
-  place.kind = PlaceKind::in_place;
-  return place.fd < 0 ? errno : 0;
-}
-
-int open_stream(Place& place, Operation operation) {
+int open_stream(const char* name, Operation operation, Place& place) {
   const int flags = O_WRONLY | open_flags | (operation == Operation::append ? O_APPEND : 0);
-  place.fd = file_calls.open(place.path.c_str(), flags, 0);
+  place.fd = file_calls.open(name, flags, 0);
   if (place.fd < 0) {
     return errno == ENXIO && S_ISFIFO(place.st.st_mode) ? nobody_reads_the_pipe : errno;
+  }
+  struct stat opened {};
+  if (file_calls.fstat(place.fd, &opened) != 0) {
+    return errno;
+  }
+  return same_file(opened, place.st) ? 0 : start_again;
+}
+
+// The regular file open in `place`, from `name`: where the chain of links
+// ends, the lock, and whether a new file can take its place.
+int settle_regular(const char* name, Operation operation, Place& place) {
+  if (file_calls.fstat(place.fd, &place.st) != 0) {
+    return errno;
+  }
+  if (!S_ISREG(place.st.st_mode)) {
+    return start_again;  // created meanwhile, as something else
+  }
+  if (const int error = read_links(name, place.path); error != 0) {
+    return error;
+  }
+  if (const int error = lock_file(place.fd); error != 0) {
+    return error;
+  }
+  // The file opened must be the one at the end of the links, once locked:
+  // another copy may have replaced it while this one waited.
+  if (const int error = still_named(place.fd, place.path); error != 0) {
+    return error;
+  }
+  if (operation == Operation::replace && replaceable(place)) {
+    place.kind = PlaceKind::to_replace;
   }
   return 0;
 }
@@ -171,30 +208,31 @@ int open_stream(Place& place, Operation operation) {
 }  // namespace
 
 int find_place(const char* name, Operation operation, Place& place) {
-  if (const int error = follow_links(name, place); error != 0) {
-    return error;
+  // The kernel resolves the name first, so the protections it puts on links
+  // and on creating files in shared folders hold here too.
+  if (file_calls.stat(name, &place.st) != 0) {
+    if (errno != ENOENT) {
+      return errno;
+    }
+    const int error = open_missing(name, operation, place);
+    return error != 0 || place.fd < 0 ? error : settle_regular(name, operation, place);
   }
+  const TypeRow& row = row_for(place.st.st_mode);
+  place.kind = row.kind;
+  place.refusal = row.refusal;
   if (place.kind == PlaceKind::refused) {
     return 0;
   }
   if (place.kind == PlaceKind::stream) {
-    return open_stream(place, operation);
-  }
-  if (place.kind == PlaceKind::nothing && operation == Operation::replace) {
-    return 0;
+    return open_stream(name, operation, place);
   }
   const int opened =
-      operation == Operation::replace ? open_to_replace(place) : open_to_append(place);
+      operation == Operation::replace ? open_to_replace(name, place) : open_to_append(name, place);
   if (opened != 0) {
-    return opened;
+    // Gone meanwhile: found again, as nothing.
+    return opened == ENOENT ? start_again : opened;
   }
-  if (const int error = lock_named(place); error != 0) {
-    return error;
-  }
-  if (operation == Operation::replace && replaceable(place)) {
-    place.kind = PlaceKind::to_replace;
-  }
-  return 0;
+  return settle_regular(name, operation, place);
 }
 
 void close_place(Place& place) {

@@ -51,16 +51,9 @@ int lock_file(int fd);
 // where the file system cannot reserve.
 int reserve_space(int fd, off_t offset, std::size_t size);
 
-// Writes all of `bytes`: one write, more only after a short one.
-int write_whole(int fd, std::string_view bytes);
-
-// Reserves room for `bytes` from `offset`, writes them there (where the
-// file is open to append: at its end) and flushes the file to disk.
-int write_flushed(int fd, off_t offset, std::string_view bytes);
-
-// Cuts the file back to `size` and flushes it, so it holds no part of a
-// listing that failed.
-void take_back(int fd, off_t size);
+// Writes `bytes` into a new file and flushes it to disk, the file-size
+// limit and the room checked first.
+int write_flushed(int fd, std::string_view bytes);
 
 // Flushes the folder that holds `path`, so a new name survives a power cut.
 int sync_folder_of(const std::string& path);
@@ -68,18 +61,25 @@ int sync_folder_of(const std::string& path);
 // 0666 less the umask.
 mode_t new_file_mode();
 
-// The listing to a character device or a pipe someone reads, in one write;
-// a write that takes less is a failure. Nothing can be cut or flushed there.
+// The listing to a character device or a pipe someone reads, whole: a pipe
+// is written once it has room for all of it, a device as it takes it, and
+// both are waited for a few seconds at most. Nothing can be cut or flushed
+// there, so a listing that cannot go out whole fails before its first byte
+// where that can be known.
 int write_stream(const Place& place, std::string_view bytes);
 
-// The listing appended to the regular file locked in `place`; a listing
-// cut short or not flushed is taken back.
+// The listing appended to the regular file in `place`, in one write; a
+// listing cut short or not flushed is taken back.
 int append_locked(const Place& place, std::string_view bytes);
 
 // The listing written over the locked file's old content, cut to the
-// listing's length. On failure the old content is put back when it could be
-// read, and the file is emptied when it could not: it never holds part of a
-// listing.
+// listing's length. A failure found before the first byte leaves the file
+// untouched; a later one puts the old content back where it could be read,
+// and otherwise leaves the file as it is (never emptied) and says so.
 int write_in_place(const Place& place, std::string_view bytes);
+
+// Removes the file that this write created when the write failed and it
+// is still empty and still named.
+void remove_created(const Place& place);
 
 }  // namespace noxel

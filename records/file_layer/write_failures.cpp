@@ -18,17 +18,30 @@ constexpr Words own_failures[] = {
     {is_a_socket, "Is a socket"},
     {not_a_regular_file, "Not a regular file"},
     {keeps_being_replaced, "The file keeps being replaced"},
+    {no_room_for_the_listing, "No room for the whole listing"},
 };
+
+// What was left rides above the failure's number.
+constexpr int left_step = 0x10000;
+
+constexpr const char* left_words[] = {"", "; the file may still hold the listing",
+                                      "; the file is left incomplete"};
 
 }  // namespace
 
+int failure_leaving(int failure, LeftInFile left) {
+  return failure + static_cast<int>(left) * left_step;
+}
+
 std::string reason_of(int failure) {
+  const char* left = left_words[failure / left_step];
+  failure %= left_step;
   for (const Words& own : own_failures) {
     if (own.failure == failure) {
-      return own.words;
+      return own.words + std::string(left);
     }
   }
-  return std::strerror(failure);
+  return std::strerror(failure) + std::string(left);
 }
 
 WriteResult written() { return {}; }

@@ -17,7 +17,15 @@ enum WriteFailure : int {
   is_a_socket,
   not_a_regular_file,
   keeps_being_replaced,
+  no_room_for_the_listing,
 };
+
+// What a failed write left in the file, where that is more than nothing of
+// the listing: the operator must know before doing the action again.
+enum class LeftInFile : int { nothing, maybe_the_listing, incomplete };
+
+// The failure `failure`, with what it left in the file.
+int failure_leaving(int failure, LeftInFile left);
 
 // The words for the operator.
 std::string reason_of(int failure);

@@ -60,8 +60,11 @@ std::function<bool(const FileCall&)> folder_fsync(const FileFaults& faults) {
   };
 }
 
-enum class Place { missing, single, two_links, null_device };
+enum class Place { missing, single, two_links, null_device, link_to_file, link_to_nothing };
 enum class Operation { rewrite, append };
+
+// Whether data1.txt is the same file afterwards, for the rows that say.
+enum class Inode { any, same, new_one };
 
 struct FaultCase {
   const char* what;
@@ -71,6 +74,7 @@ struct FaultCase {
   const char* reason;  // nullptr: written
   bool synced;
   std::string data1;  // afterwards
+  Inode inode = Inode::any;
 };
 
 void arrange(Place place) {
@@ -78,7 +82,14 @@ void arrange(Place place) {
     fs::create_symlink("/dev/null", "data1.txt");
     return;
   }
-  if (place != Place::missing) {
+  if (place == Place::link_to_file || place == Place::link_to_nothing) {
+    fs::create_symlink("kept.txt", "data1.txt");
+  }
+  if (place == Place::link_to_file) {
+    write_file("kept.txt", old_bytes);
+    ASSERT_EQ(::chmod("kept.txt", 0640), 0);
+  }
+  if (place == Place::single || place == Place::two_links) {
     write_file("data1.txt", old_bytes);
     ASSERT_EQ(::chmod("data1.txt", 0640), 0);
   }
@@ -89,6 +100,38 @@ void arrange(Place place) {
 
 const std::string rewritten = listing;
 const std::string appended = old_bytes + listing;
+
+bool opens_to_read_and_write(const FileCall& call) {
+  return call.name == "open" && (call.flags & O_ACCMODE) == O_RDWR;
+}
+
+// A file system without extended attributes, such as ramfs.
+void no_extended_attributes(FileFaults& f) {
+  f.fail_when(
+      [](const FileCall& c) {
+        return c.name == "fgetxattr" || c.name == "flistxattr" || c.name == "fsetxattr";
+      },
+      EOPNOTSUPP);
+}
+
+// A system without /proc, where a file with no name cannot be reached.
+void no_proc(FileFaults& f) {
+  f.fail_when(
+      [](const FileCall& c) {
+        return c.path.starts_with("/proc/") || c.from.starts_with("/proc/");
+      },
+      ENOENT);
+}
+
+// As the kernel answers every lookup through a link it will not follow: a
+// link another user planted in a shared folder, under fs.protected_symlinks.
+void refuse_the_link(FileFaults& f) {
+  f.fail_when(
+      [](const FileCall& c) {
+        return (c.name == "open" || c.name == "stat") && c.path == "data1.txt";
+      },
+      EACCES);
+}
 
 const FaultCase fault_cases[] = {
     {"the new file's fsync fails", Place::single, Operation::rewrite,
@@ -118,20 +161,35 @@ const FaultCase fault_cases[] = {
      [](FileFaults& f) { f.fail("flock", EINTR); }, nullptr, true, appended},
     {"the append's fsync fails", Place::single, Operation::append,
      [](FileFaults& f) { f.fail("fsync", EIO); }, "Input/output error", true, old_bytes},
-    {"the append is cut short, then the disk is full", Place::single, Operation::append,
-     [](FileFaults& f) {
-       f.cut_write(1, 4);
-       f.fail("write", ENOSPC, 2);
-     },
-     "No space left on device", true, old_bytes},
-    {"the rewrite in place is cut short", Place::two_links, Operation::rewrite,
+    // A second write after a short one (which a kill could catch) would
+    // show by its own reason.
+    {"the append is cut short: taken back, never written on", Place::single, Operation::append,
      [](FileFaults& f) {
        f.cut_write(1, 4);
        f.fail("write", EIO, 2);
      },
-     "Input/output error", true, old_bytes},
-    {"a device takes only part of the listing", Place::null_device, Operation::append,
-     [](FileFaults& f) { f.cut_write(1, 2); }, "Only part of the listing was taken", true, ""},
+     "No space left on device", true, old_bytes},
+    {"the rewrite in place is cut short: put back, never written on", Place::two_links,
+     Operation::rewrite,
+     [](FileFaults& f) {
+       f.cut_write(1, 4);
+       f.fail("write", EIO, 2);
+     },
+     "No space left on device", true, old_bytes},
+    {"the new file is cut short: never written on", Place::single, Operation::rewrite,
+     [](FileFaults& f) {
+       f.cut_write(1, 4);
+       f.fail("write", EIO, 2);
+     },
+     "No space left on device", true, old_bytes},
+    {"a device takes the listing in parts", Place::null_device, Operation::append,
+     [](FileFaults& f) { f.cut_write(1, 2); }, nullptr, true, ""},
+    {"a device takes part of the listing, then fails", Place::null_device, Operation::append,
+     [](FileFaults& f) {
+       f.cut_write(1, 2);
+       f.fail("write", EIO, 2);
+     },
+     "Only part of the listing was taken", true, ""},
     {"the rewrite in place fails at fsync", Place::two_links, Operation::rewrite,
      [](FileFaults& f) { f.fail("fsync", EIO); }, "Input/output error", true, old_bytes},
     {"a close that fails after the append's fsync", Place::single, Operation::append,
@@ -154,6 +212,44 @@ const FaultCase fault_cases[] = {
      [](FileFaults& f) { f.fail_when(opens_unnamed, EOPNOTSUPP); }, nullptr, true, rewritten},
     {"no unnamed files here (EISDIR)", Place::missing, Operation::rewrite,
      [](FileFaults& f) { f.fail_when(opens_unnamed, EISDIR); }, nullptr, true, rewritten},
+    {"a link the kernel refuses, to a file, is not rewritten through", Place::link_to_file,
+     Operation::rewrite, refuse_the_link, "Permission denied", true, old_bytes},
+    {"a link the kernel refuses, to a file, is not appended through", Place::link_to_file,
+     Operation::append, refuse_the_link, "Permission denied", true, old_bytes},
+    {"a link the kernel refuses, to nothing, creates nothing by a rewrite", Place::link_to_nothing,
+     Operation::rewrite, refuse_the_link, "Permission denied", true, "<missing>"},
+    {"a link the kernel refuses, to nothing, creates nothing by an append", Place::link_to_nothing,
+     Operation::append, refuse_the_link, "Permission denied", true, "<missing>"},
+    {"the append's fsync fails and so does its take-back", Place::single, Operation::append,
+     [](FileFaults& f) {
+       f.fail("fsync", EIO);
+       f.fail("ftruncate", EIO);
+     },
+     "Input/output error; the file may still hold the listing", true, appended},
+    {"a failed first append leaves no empty file", Place::missing, Operation::append,
+     [](FileFaults& f) { f.fail("fsync", EIO); }, "Input/output error", true, "<missing>"},
+    {"a failed first append through a link leaves no empty file", Place::link_to_nothing,
+     Operation::append, [](FileFaults& f) { f.fail("fsync", EIO); }, "Input/output error", true,
+     "<missing>"},
+    {"a rewrite in place of a file that may not be read, failing at fsync, is left as it is",
+     Place::two_links, Operation::rewrite,
+     [](FileFaults& f) {
+       f.fail_when(opens_to_read_and_write, EACCES);
+       f.fail("fsync", EIO);
+     },
+     "Input/output error; the file is left incomplete", true, listing},
+    {"a file that may be written but not read is still rewritten in place", Place::two_links,
+     Operation::rewrite, [](FileFaults& f) { f.fail_when(opens_to_read_and_write, EACCES); },
+     nullptr, true, rewritten, Inode::same},
+    {"no extended attributes here (EOPNOTSUPP): the file is still replaced", Place::single,
+     Operation::rewrite, no_extended_attributes, nullptr, true, rewritten, Inode::new_one},
+    {"no /proc: the new file takes the name through a hidden one", Place::single,
+     Operation::rewrite, no_proc, nullptr, true, rewritten, Inode::new_one},
+    {"no /proc: a new roster is still made", Place::missing, Operation::rewrite, no_proc, nullptr,
+     true, rewritten},
+    {"the folder cannot be opened to flush it", Place::single, Operation::rewrite,
+     [](FileFaults& f) { f.fail_when(opens_folder, EACCES); }, "Permission denied", false,
+     rewritten},
     {"no unnamed files, and the rename fails", Place::single, Operation::rewrite,
      [](FileFaults& f) {
        f.fail_when(opens_unnamed, EINVAL);
@@ -170,6 +266,8 @@ TEST_P(InjectedFault, IsReportedAndLeavesAWholeFileAndNoTemporary) {
   const FaultCase& c = GetParam();
   TempDir dir;
   arrange(c.place);
+  struct stat before {};
+  ::stat("data1.txt", &before);
   WriteResult result;
   {
     FileFaults faults;
@@ -184,20 +282,27 @@ TEST_P(InjectedFault, IsReportedAndLeavesAWholeFileAndNoTemporary) {
     EXPECT_EQ(result.reason, c.reason);
   }
   EXPECT_EQ(file_bytes("data1.txt"), c.data1);
-  if (c.place == Place::single || c.place == Place::two_links) {
+  if (c.place == Place::single || c.place == Place::two_links || c.place == Place::link_to_file) {
     struct stat st {};
     ASSERT_EQ(::stat("data1.txt", &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (c.inode != Inode::any) {
+      EXPECT_EQ(st.st_ino == before.st_ino, c.inode == Inode::same);
+    }
   }
   if (c.place == Place::two_links) {
     EXPECT_EQ(file_bytes("other.txt"), c.data1);
   }
   std::set<std::string> expected;
-  if (c.data1 != "<missing>") {
+  const bool link = c.place == Place::link_to_file || c.place == Place::link_to_nothing;
+  if (c.data1 != "<missing>" || link) {
     expected.insert("data1.txt");
   }
   if (c.place == Place::two_links) {
     expected.insert("other.txt");
+  }
+  if (link && c.data1 != "<missing>") {
+    expected.insert("kept.txt");
   }
   EXPECT_EQ(folder_names(), expected);
 }

@@ -83,10 +83,10 @@ ssize_t fgetxattr_call(int fd, const char* name, void* value, std::size_t size) 
   return go_on({"fgetxattr", name, fd}) ? finish(real.fgetxattr(fd, name, value, size)) : -1;
 }
 int link_call(const char* from, const char* to) {
-  return go_on({"link", to}) ? finish(real.link(from, to)) : -1;
+  return go_on({"link", to, -1, 0, 0, 0, 0, from}) ? finish(real.link(from, to)) : -1;
 }
 int rename_call(const char* from, const char* to) {
-  return go_on({"rename", to}) ? finish(real.rename(from, to)) : -1;
+  return go_on({"rename", to, -1, 0, 0, 0, 0, from}) ? finish(real.rename(from, to)) : -1;
 }
 int unlink_call(const char* path) {
   return go_on({"unlink", path}) ? finish(real.unlink(path)) : -1;
@@ -95,14 +95,45 @@ int mkostemp_call(char* pattern, int flags) {
   return go_on({"mkostemp", pattern, -1, flags}) ? finish(real.mkostemp(pattern, flags)) : -1;
 }
 
+int stat_call(const char* path, struct stat* st) {
+  return go_on({"stat", path}) ? finish(real.stat(path, st)) : -1;
+}
+off_t lseek_call(int fd, off_t offset, int whence) {
+  return go_on({"lseek", "", fd, whence}) ? finish(real.lseek(fd, offset, whence)) : -1;
+}
+int fcntl_lock_call(int fd, int command, struct flock* lock) {
+  return go_on({"fcntl_lock", "", fd, command}) ? finish(real.fcntl_lock(fd, command, lock)) : -1;
+}
+int fcntl_call(int fd, int command, int argument) {
+  return go_on({"fcntl", "", fd, command}) ? finish(real.fcntl(fd, command, argument)) : -1;
+}
+int ioctl_call(int fd, unsigned long request, int* value) {
+  return go_on({"ioctl", "", fd, static_cast<int>(request)})
+             ? finish(real.ioctl(fd, request, value))
+             : -1;
+}
+int poll_call(struct pollfd* fds, nfds_t count, int timeout) {
+  return go_on({"poll", "", count > 0 ? fds[0].fd : -1, timeout})
+             ? finish(real.poll(fds, count, timeout))
+             : -1;
+}
+ssize_t flistxattr_call(int fd, char* names, std::size_t size) {
+  return go_on({"flistxattr", "", fd}) ? finish(real.flistxattr(fd, names, size)) : -1;
+}
+int fsetxattr_call(int fd, const char* name, const void* value, std::size_t size, int flags) {
+  return go_on({"fsetxattr", name, fd}) ? finish(real.fsetxattr(fd, name, value, size, flags)) : -1;
+}
+
 }  // namespace
 
 FileFaults::FileFaults() : previous_(file_calls) {
   active = this;
-  file_calls = {open_call,      close_call,     write_call,     pread_call,  pwrite_call,
-                fsync_call,     ftruncate_call, fallocate_call, flock_call,  fstat_call,
-                lstat_call,     readlink_call,  access_call,    fchown_call, fchmod_call,
-                fgetxattr_call, link_call,      rename_call,    unlink_call, mkostemp_call};
+  file_calls = {open_call,      close_call,      write_call,      pread_call,  pwrite_call,
+                fsync_call,     ftruncate_call,  fallocate_call,  flock_call,  fstat_call,
+                lstat_call,     readlink_call,   access_call,     fchown_call, fchmod_call,
+                fgetxattr_call, link_call,       rename_call,     unlink_call, mkostemp_call,
+                stat_call,      lseek_call,      fcntl_lock_call, fcntl_call,  ioctl_call,
+                poll_call,      flistxattr_call, fsetxattr_call};
 }
 
 FileFaults::~FileFaults() {

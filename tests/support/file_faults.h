@@ -13,12 +13,13 @@ namespace noxel::testing {
 
 struct FileCall {
   std::string name;       // "open", "write", "fsync", ...
-  std::string path;       // the path of a call on a path; "" otherwise
+  std::string path;       // the path of a call on a path (a new name's); "" otherwise
   int fd = -1;            // the descriptor of a call on one
-  int flags = 0;          // open's flags, flock's operation, fallocate's mode
+  int flags = 0;          // open's flags, flock's operation, fallocate's mode, fcntl's command
   std::size_t size = 0;   // the bytes a write or a reservation asks for
   long result = 0;        // what the call gave (-1 for a failure)
   std::size_t index = 0;  // its place among the calls recorded
+  std::string from{};     // the first path of a link or a rename
 };
 
 // While it lives, the file layer's calls go through it.

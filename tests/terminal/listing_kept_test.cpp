@@ -134,9 +134,10 @@ TEST(FileSizeLimit, EachWriteBeyondItIsReportedAndTheProgramGoesOnToExit) {
       << run.output;
   EXPECT_TRUE(run.output.ends_with("\fThank you.\n")) << run.output;
   EXPECT_EQ(workspace.file("data1.txt"), two_entries);
-  EXPECT_EQ(workspace.file("data2.txt"), "");
+  // The billing log that the failed first append created goes again.
+  EXPECT_EQ(workspace.file("data2.txt"), "<missing>");
   EXPECT_EQ(noxel::testing::folder_names(workspace.run_dir()),
-            (std::set<std::string>{"data1.txt", "data2.txt"}));
+            (std::set<std::string>{"data1.txt"}));
 }
 
 }  // namespace
