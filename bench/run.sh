@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Noxel's benchmark: start-up against a minimal C program (to the end of
-# input, and to the key wait on a pseudo-terminal), the cost of one action
+# input, and to the key wait on a pseudo-terminal), a paste at a prompt on a
+# pseudo-terminal and the writes that echo it, the cost of one action
 # over long sessions, the fsyncs per action on the disk, the write(2) calls
 # per prompt and per record-file listing, and the peak resident memory.
 # Prints each figure and its bound, and exits 1 if a bound is missed. Not part
@@ -10,7 +11,8 @@
 #
 # Needs cmake, a C++ compiler, cc, strace and GNU time (/usr/bin/time).
 # The counts can be changed: STARTUP_PAIRS, PTY_PAIRS, SESSION_PAIRS,
-# LONG_PAIRS, DISK_ACTIONS, DISK_RUNS, MEMORY_SAMPLES, BENCH_JOBS.
+# LONG_PAIRS, PASTE_CHARS, PASTE_RUNS, DISK_ACTIONS, DISK_RUNS,
+# MEMORY_SAMPLES, BENCH_JOBS.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -18,6 +20,8 @@ startup_pairs=${STARTUP_PAIRS:-2000}
 pty_pairs=${PTY_PAIRS:-1000}
 session_pairs=${SESSION_PAIRS:-41}
 long_pairs=${LONG_PAIRS:-7}
+paste_chars=${PASTE_CHARS:-100000}
+paste_runs=${PASTE_RUNS:-11}
 disk_actions=${DISK_ACTIONS:-1000}
 disk_runs=${DISK_RUNS:-3}
 memory_samples=${MEMORY_SAMPLES:-5}
@@ -70,6 +74,7 @@ cc -O2 -o "$work/welcome" "$root/bench/welcome.c"
 cc -O2 -DREAD_CLOCK -o "$work/welcome_clock" "$root/bench/welcome.c"
 cc -O2 -o "$work/pairs" "$root/bench/pairs.c"
 cc -O2 -o "$work/pty_pairs" "$root/bench/pty_pairs.c"
+cc -O2 -o "$work/paste" "$root/bench/paste.c"
 echo "noxel: $noxel ($build_type), $compiler: $("$compiler" --version | head -n 1)"
 echo "C programs: $(cc --version | head -n 1), -O2"
 echo "machine: $(uname -srm), $(nproc) CPUs, $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)"
@@ -101,6 +106,34 @@ echo
 echo "== interactive start: to the welcome screen's key wait on a pseudo-terminal"
 # Both programs must show the same bytes there, or pty_pairs refuses.
 ./pty_pairs "$pty_pairs" "$last_bytes" "$noxel" -- "$work/welcome" key | tee pty.txt
+
+echo
+echo "== a paste of $paste_chars characters at the name prompt on a pseudo-terminal, then Enter"
+mkdir run-paste && cd run-paste
+# A letter, and a wide character of three bytes (U+738B).
+for character in a $'\xe7\x8e\x8b'; do
+  ../paste "$paste_runs" "$paste_chars" "$character" "$noxel" | tee ../paste.txt
+  per_char=$(awk '/^paste/ { print $(NF - 3) }' ../paste.txt)
+  check "paste, us per character ($character)" "$per_char" 1
+done
+# The writes that echo the paste, against the reads that bring its keys in:
+# each read's keys are echoed in at most one write. noxel is the process
+# that reads descriptor 0; counted from its name prompt to the Enter's echo
+# (the main menu's clear after it is left out).
+strace -f -e trace=read,write -o ../paste-trace.txt ../paste 1 "$paste_chars" a "$noxel" >/dev/null
+cd .. && rm -rf run-paste
+awk '
+  !pid && / read\(0, / { pid = $1 }
+  $1 != pid { next }
+  / write\(1, .*Name \(One string only\):/ { at_prompt = 1; next }
+  !at_prompt { next }
+  / read\(0, / { reads++ }
+  / write\(1, / && !/"\\33\[H/ { writes++ }
+  END { print reads + 0, writes + 0 > "paste-writes.txt" }
+' paste-trace.txt
+read -r paste_reads paste_writes <paste-writes.txt
+echo "paste: $paste_reads reads of keys, $paste_writes writes of echo"
+check "paste, writes of echo against reads of keys" "$paste_writes" "$paste_reads"
 
 # A scripted session over a full table of 36 entries: the key at the welcome
 # screen, Input, 36 names, then ACTIONS main-menu actions taken in turn from
