@@ -170,8 +170,9 @@ TEST(StoppedAtALongScreen, DrawsOneScreenfulAgain) {
   EXPECT_EQ(program.screen().all_rows(), shown);
 }
 
-// With the screen a file there is nothing to draw again after a stop.
-TEST(StoppedWithTheOutputInAFile, WritesNothingMoreOnContinuing) {
+// With the screen a file there is nothing to draw again after a stop, nor
+// when the keys' terminal changes size.
+TEST(StoppedWithTheOutputInAFile, WritesNothingMoreOnAResizeOrOnContinuing) {
   Workspace workspace("1995-03-05 14:07:00");
   PtyProgram program(workspace, PtyProgram::Start::alone, {}, {},
                      PtyProgram::Streams::output_to_file);
@@ -180,6 +181,7 @@ TEST(StoppedWithTheOutputInAFile, WritesNothingMoreOnContinuing) {
   const std::string menu = "Enter selection number:\n\n1. Input\n2. Exit\n";
   ASSERT_TRUE(program.wait_for_output_file(menu)) << program.output_file();
 
+  program.resize(Screen::rows, 40);
   program.send_signal(SIGSTOP);
   ASSERT_TRUE(program.wait_stopped());
   program.continue_in_foreground();
