@@ -8,14 +8,6 @@ namespace noxel {
 
 namespace {
 
-void append_char(LineEditor& editor, std::string_view text) {
-  const std::size_t columns = char_columns(text);
-  const ScreenSpot at = char_place(editor.end, columns, editor.width);
-  editor.chars.push_back({editor.line.size(), columns, at});
-  editor.line += text;
-  editor.end = after_char(at, columns, editor.width);
-}
-
 // Where the cursor stands after the line's first `count` characters.
 ScreenSpot end_of(const LineEditor& editor, std::size_t count) {
   if (count == 0) {
@@ -25,42 +17,33 @@ ScreenSpot end_of(const LineEditor& editor, std::size_t count) {
   return after_char(last.at, last.columns, editor.width);
 }
 
-// Takes the last character off line and screen.
-void rub_out(LineEditor& editor, std::string& echo) {
-  const PlacedChar gone = editor.chars.back();
-  editor.chars.pop_back();
-  editor.line.erase(gone.offset);
-  const ScreenSpot line_end = end_of(editor, editor.chars.size());
-  if (gone.columns > 0 && gone.at == line_end) {
-    if (editor.end.col < editor.width) {
-      // Its cells end before the margin: blank them and step back.
-      echo.append(gone.columns, '\b');
-      echo.append(gone.columns, ' ');
-      echo.append(gone.columns, '\b');
-    } else {
-      move_back(editor.end, gone.at, editor.width, echo);
-      echo += escape::erase_below;
-    }
-    editor.end = line_end;
-    return;
-  }
-  // It wrapped to a row of its own, or it took no columns and is drawn
-  // over the character before: erase from the last character that takes a
-  // column and write that one again, which also leaves the cursor as
-  // writing the line would (at the margin, a held wrap).
+// Erases from the line's last character that takes a column (the prompt's
+// last one where the line has none) to the end of the screen and writes it
+// again with all after it: the marks drawn over it are then as the line
+// holds them, and the cursor is where writing the line leaves it (at the
+// margin, a held wrap).
+void redraw_last_cell(LineEditor& editor, std::string& echo) {
   std::size_t from = editor.chars.size();
   while (from > 0 && editor.chars[from - 1].columns == 0) {
     --from;
   }
-  from = from == 0 ? 0 : from - 1;
-  ScreenSpot spot = from < editor.chars.size() ? editor.chars[from].at : editor.start;
-  if (spot.col >= editor.width) {
-    // The line is empty after a prompt that filled its row: its first
-    // character goes on the next row.
+  ScreenSpot spot = editor.start;
+  std::string_view before;
+  if (from > 0) {
+    --from;
+    spot = editor.chars[from].at;
+  } else if (!editor.joined.empty() && char_columns(editor.joined) <= spot.col) {
+    before = editor.joined;
+    spot.col -= char_columns(before);
+  } else if (spot.col >= editor.width) {
+    // After a prompt that filled its row the line's first character goes
+    // on the next row: the cursor waits there.
     spot = {spot.row + 1, 0};
   }
   move_back(editor.end, spot, editor.width, echo);
   echo += escape::erase_below;
+  echo += before;
+  spot = after_text(before, spot, editor.width);
   for (std::size_t k = from; k < editor.chars.size(); ++k) {
     PlacedChar& c = editor.chars[k];
     c.at = char_place(spot, c.columns, editor.width);
@@ -70,10 +53,54 @@ void rub_out(LineEditor& editor, std::string& echo) {
   editor.end = spot;
 }
 
+void append_char(LineEditor& editor, std::string_view text, std::string& echo) {
+  const std::size_t columns = char_columns(text);
+  const bool held_wrap = editor.end.col >= editor.width;
+  const ScreenSpot at = char_place(editor.end, columns, editor.width);
+  editor.chars.push_back({editor.line.size(), columns, at});
+  editor.line += text;
+  if (columns == 0 && held_wrap) {
+    // A mark written on its own in a held wrap goes to the next row on
+    // some terminals (libvterm) rather than over the last cell: write it
+    // with the character it marks.
+    redraw_last_cell(editor, echo);
+    return;
+  }
+  echo += text;
+  editor.end = after_char(at, columns, editor.width);
+}
+
+// Takes the last character off line and screen.
+void rub_out(LineEditor& editor, std::string& echo) {
+  const PlacedChar gone = editor.chars.back();
+  editor.chars.pop_back();
+  editor.line.erase(gone.offset);
+  const ScreenSpot line_end = end_of(editor, editor.chars.size());
+  if (gone.columns == 0 || gone.at != line_end) {
+    // It took no columns and is drawn over the character before, or it
+    // wrapped to a row of its own.
+    redraw_last_cell(editor, echo);
+    return;
+  }
+  if (editor.end.col < editor.width) {
+    // Its cells end before the margin: blank them and step back.
+    echo.append(gone.columns, '\b');
+    echo.append(gone.columns, ' ');
+    echo.append(gone.columns, '\b');
+  } else {
+    move_back(editor.end, gone.at, editor.width, echo);
+    echo += escape::erase_below;
+  }
+  editor.end = line_end;
+}
+
 }  // namespace
 
-LineEditor begin_line(std::size_t start_col, std::size_t width) {
+LineEditor begin_line(std::size_t start_col, std::size_t width, std::string_view joined) {
   LineEditor editor;
+  if (start_col > 0) {
+    editor.joined = joined;
+  }
   editor.width = width == 0 ? 1 : width;
   editor.start = {0, start_col < editor.width ? start_col : editor.width};
   editor.end = editor.start;
@@ -97,8 +124,7 @@ bool edit_line(LineEditor& editor, const Key& key, std::string& echo) {
       return true;
     case Key::Kind::character:
       if (editor.chars.size() < max_line_chars) {
-        append_char(editor, key.text);
-        echo += key.text;
+        append_char(editor, key.text, echo);
       }
       return false;
     case Key::Kind::backspace:

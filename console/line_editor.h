@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/key_decoder.h"
@@ -26,11 +27,15 @@ struct LineEditor {
   ScreenSpot start;        // where the line began: after the prompt
   ScreenSpot end;          // where the cursor stands: after the line
   std::vector<PlacedChar> chars;
+  // The prompt's last character and the marks after it: marks that begin
+  // the line are drawn over it too.
+  std::string joined;
 };
 
 // An empty line that begins at column `start_col` (equal to `width` when
-// the prompt filled its row) of a screen `width` columns wide.
-LineEditor begin_line(std::size_t start_col, std::size_t width);
+// the prompt filled its row) of a screen `width` columns wide; `joined` is
+// the prompt's last character (last_drawn_char), none at a row's start.
+LineEditor begin_line(std::size_t start_col, std::size_t width, std::string_view joined = {});
 
 // The line as it is, written afresh from `start` on a screen `width`
 // columns wide (after a redraw): where each character stands is counted

@@ -179,12 +179,10 @@ ScreenSize PosixConsole::screen_size() const {
   return {size.ws_row, size.ws_col};
 }
 
-std::size_t PosixConsole::prompt_end_col(std::size_t cols) const {
+std::string_view PosixConsole::prompt_line() const {
   const std::size_t newline = shown_.rfind('\n');
-  const std::string_view last_line = newline == std::string::npos
-                                         ? std::string_view(shown_)
-                                         : std::string_view(shown_).substr(newline + 1);
-  return after_text(last_line, {}, cols).col;
+  return newline == std::string::npos ? std::string_view(shown_)
+                                      : std::string_view(shown_).substr(newline + 1);
 }
 
 void PosixConsole::redraw(LineEditor* editing) {
@@ -192,7 +190,7 @@ void PosixConsole::redraw(LineEditor* editing) {
   std::string shown = shown_;
   if (editing != nullptr) {
     shown += editing->line;
-    place_line(*editing, {0, prompt_end_col(size.cols)}, size.cols);
+    place_line(*editing, {0, after_text(prompt_line(), {}, size.cols).col}, size.cols);
   }
   std::string screen = escape::clear_screen;
   screen += last_screen_rows(shown, size);
@@ -268,7 +266,8 @@ bool PosixConsole::collect_line(std::string& line) {
     return true;
   }
   const std::size_t cols = screen_size().cols;
-  LineEditor editor = begin_line(prompt_end_col(cols), cols);
+  const std::string_view prompt = prompt_line();
+  LineEditor editor = begin_line(after_text(prompt, {}, cols).col, cols, last_drawn_char(prompt));
   Key key;
   std::string echo;
   const bool open_at_start = line_is_open();

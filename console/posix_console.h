@@ -46,8 +46,9 @@ class PosixConsole final : public ConsolePort {
   void write_staged();
   void remember(std::string_view shown);
   ScreenSize screen_size() const;
-  // The column the text shown since the last clear leaves the cursor at.
-  std::size_t prompt_end_col(std::size_t cols) const;
+  // The last line of what the screen shows since the last clear: the
+  // prompt a line is typed after.
+  std::string_view prompt_line() const;
   void redraw(LineEditor* editing);
   bool clears_with_escape();
 

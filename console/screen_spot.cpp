@@ -41,6 +41,16 @@ ScreenSpot after_text(std::string_view text, ScreenSpot at, std::size_t width) {
   return at;
 }
 
+std::string_view last_drawn_char(std::string_view text) {
+  std::size_t last = text.size();
+  for (std::size_t pos = 0; pos < text.size(); pos += utf8_char_length(text, pos)) {
+    if (char_columns(text.substr(pos)) > 0) {
+      last = pos;
+    }
+  }
+  return text.substr(last);
+}
+
 void move_back(ScreenSpot from, ScreenSpot to, std::size_t width, std::string& out) {
   if (from.row == to.row && from.col < width) {
     out.append(from.col - to.col, '\b');

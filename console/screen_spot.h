@@ -34,6 +34,10 @@ ScreenSpot after_char(ScreenSpot at, std::size_t columns, std::size_t width);
 // from `at`.
 ScreenSpot after_text(std::string_view text, ScreenSpot at, std::size_t width);
 
+// The last character of `text` that takes a column, with the characters of
+// no columns after it (its marks): what is drawn in the last cell.
+std::string_view last_drawn_char(std::string_view text);
+
 // Appends to `out` the moves from `from` to `to`, a cell drawn at or before
 // it (never a held wrap). A move out of a held wrap starts with a carriage
 // return: terminals disagree on the column a move from there starts at.

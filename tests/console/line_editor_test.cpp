@@ -107,6 +107,7 @@ struct MoveCase {
   std::string line;
   std::string echo;
   ScreenSpot end;
+  std::string joined{};  // the prompt's last character
 };
 
 void PrintTo(const MoveCase& row, std::ostream* out) { *out << row.name; }
@@ -115,7 +116,7 @@ class ScreenMoves : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(ScreenMoves, FollowTheColumnsEachCharacterTook) {
   const MoveCase& c = GetParam();
-  LineEditor editor = begin_line(c.start_col, c.width);
+  LineEditor editor = begin_line(c.start_col, c.width, c.joined);
   std::string echo;
   for (const Key& key : c.keys) {
     edit_line(editor, key, echo);
@@ -127,86 +128,103 @@ TEST_P(ScreenMoves, FollowTheColumnsEachCharacterTook) {
 
 INSTANTIATE_TEST_SUITE_P(
     Moves, ScreenMoves,
-    ::testing::Values(MoveCase{"wide_character_takes_two_columns",
-                               80,
-                               5,
-                               {ch(wang), ch(wang), backspace},
-                               wang,
-                               wang + wang + "\b\b  \b\b",
-                               {0, 7}},
-                      // A combining mark is drawn over its letter: the letter is written
-                      // again, which takes the mark off.
-                      MoveCase{"combining_mark_takes_none",
-                               80,
-                               0,
-                               {ch("a"), ch("e"), ch(acute), backspace},
-                               "ae",
-                               "ae" + acute + "\b\x1b[Je",
-                               {0, 2}},
-                      // From the held wrap a carriage return comes first: terminals
-                      // disagree on the column a backspace starts from there.
-                      MoveCase{"at_the_margin",
-                               4,
-                               1,
-                               {ch("a"), ch("b"), ch("c"), backspace},
-                               "ab",
-                               "abc\r\x1b[3C\x1b[J",
-                               {0, 3}},
-                      MoveCase{"wide_character_at_the_margin",
-                               4,
-                               0,
-                               {ch("a"), ch("b"), ch(wang), backspace},
-                               "ab",
-                               "ab" + wang + "\r\x1b[2C\x1b[J",
-                               {0, 2}},
-                      // Back over the line break: up a row, and the last character of
-                      // the row above written again so that the cursor holds the wrap as
-                      // typing the line left it.
-                      MoveCase{"over_the_line_break",
-                               4,
-                               0,
-                               {ch("a"), ch("b"), ch("c"), ch("d"), ch("e"), backspace},
-                               "abcd",
-                               "abcde\r\x1b[1A\x1b[3C\x1b[Jd",
-                               {0, 4}},
-                      // A wide character that did not fit left the last column blank.
-                      MoveCase{"wide_character_wrapped_early",
-                               4,
-                               0,
-                               {ch("a"), ch("b"), ch("c"), ch(wang), backspace},
-                               "abc",
-                               "abc" + wang + "\r\x1b[1A\x1b[2C\x1b[Jc",
-                               {0, 3}},
-                      MoveCase{"within_a_wrapped_row",
-                               4,
-                               0,
-                               {ch("a"), ch("b"), ch("c"), ch("d"), ch("e"), ch("f"), backspace},
-                               "abcde",
-                               "abcdef\b \b",
-                               {1, 1}},
-                      // The prompt filled its row: the emptied line leaves the cursor at
-                      // the start of the next, where its first character goes.
-                      MoveCase{"prompt_filled_its_row",
-                               4,
-                               4,
-                               {ch("a"), backspace, backspace},
-                               "",
-                               "a\b\x1b[J",
-                               {1, 0}},
-                      MoveCase{"mark_at_the_margin",
-                               4,
-                               0,
-                               {ch("a"), ch("b"), ch("c"), ch("e"), ch(acute), backspace},
-                               "abce",
-                               "abce" + acute + "\r\x1b[3C\x1b[Je",
-                               {0, 4}},
-                      MoveCase{"narrower_than_a_wide_character",
-                               1,
-                               0,
-                               {ch(wang), ch("a"), backspace},
-                               wang,
-                               wang + "a\r\x1b[1A\x1b[J" + wang,
-                               {0, 1}}),
+    ::testing::Values(
+        MoveCase{"wide_character_takes_two_columns",
+                 80,
+                 5,
+                 {ch(wang), ch(wang), backspace},
+                 wang,
+                 wang + wang + "\b\b  \b\b",
+                 {0, 7}},
+        // A combining mark is drawn over its letter: the letter is written
+        // again, which takes the mark off.
+        MoveCase{"combining_mark_takes_none",
+                 80,
+                 0,
+                 {ch("a"), ch("e"), ch(acute), backspace},
+                 "ae",
+                 "ae" + acute + "\b\x1b[Je",
+                 {0, 2}},
+        // From the held wrap a carriage return comes first: terminals
+        // disagree on the column a backspace starts from there.
+        MoveCase{"at_the_margin",
+                 4,
+                 1,
+                 {ch("a"), ch("b"), ch("c"), backspace},
+                 "ab",
+                 "abc\r\x1b[3C\x1b[J",
+                 {0, 3}},
+        MoveCase{"wide_character_at_the_margin",
+                 4,
+                 0,
+                 {ch("a"), ch("b"), ch(wang), backspace},
+                 "ab",
+                 "ab" + wang + "\r\x1b[2C\x1b[J",
+                 {0, 2}},
+        // Back over the line break: up a row, and the last character of
+        // the row above written again so that the cursor holds the wrap as
+        // typing the line left it.
+        MoveCase{"over_the_line_break",
+                 4,
+                 0,
+                 {ch("a"), ch("b"), ch("c"), ch("d"), ch("e"), backspace},
+                 "abcd",
+                 "abcde\r\x1b[1A\x1b[3C\x1b[Jd",
+                 {0, 4}},
+        // A wide character that did not fit left the last column blank.
+        MoveCase{"wide_character_wrapped_early",
+                 4,
+                 0,
+                 {ch("a"), ch("b"), ch("c"), ch(wang), backspace},
+                 "abc",
+                 "abc" + wang + "\r\x1b[1A\x1b[2C\x1b[Jc",
+                 {0, 3}},
+        MoveCase{"within_a_wrapped_row",
+                 4,
+                 0,
+                 {ch("a"), ch("b"), ch("c"), ch("d"), ch("e"), ch("f"), backspace},
+                 "abcde",
+                 "abcdef\b \b",
+                 {1, 1}},
+        // The prompt filled its row: its last character is
+        // written again, so the emptied line leaves the cursor
+        // in the wrap held after it.
+        MoveCase{"prompt_filled_its_row",
+                 4,
+                 4,
+                 {ch("a"), backspace, backspace},
+                 "",
+                 "a\r\x1b[1A\x1b[3C\x1b[J:",
+                 {0, 4},
+                 ":"},
+        // Not knowing the prompt's last character, the cursor
+        // waits at the next row's start, where the line goes on.
+        MoveCase{
+            "prompt_filled_its_row_unknown", 4, 4, {ch("a"), backspace}, "", "a\b\x1b[J", {1, 0}},
+        // A mark that begins the line is drawn over the
+        // prompt's last character, which is written again.
+        MoveCase{"mark_begins_the_line",
+                 80,
+                 2,
+                 {ch(acute), backspace},
+                 "",
+                 acute + "\b\x1b[J:",
+                 {0, 2},
+                 ":"},
+        MoveCase{"mark_at_the_margin",
+                 4,
+                 0,
+                 {ch("a"), ch("b"), ch("c"), ch("e"), ch(acute), backspace},
+                 "abce",
+                 "abce\r\x1b[3C\x1b[Je" + acute + "\r\x1b[3C\x1b[Je",
+                 {0, 4}},
+        MoveCase{"narrower_than_a_wide_character",
+                 1,
+                 0,
+                 {ch(wang), ch("a"), backspace},
+                 wang,
+                 wang + "a\r\x1b[1A\x1b[J" + wang,
+                 {0, 1}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // After a redraw at another width the moves count from the new places.

@@ -9,7 +9,10 @@
 // cursor on that character's first column, xterm on the last. So the
 // editor never starts a relative move from a held wrap: it returns to the
 // row's start (CR) and moves from there, and these rows test only moves
-// that work the same on both.
+// that work the same on both. And libvterm puts a mark that comes in a
+// write of its own while a wrap is held on the next row, where xterm
+// draws it over the last cell: the editor writes such a mark together with
+// the character it marks.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -34,10 +37,6 @@ struct EchoCase {
   int width;
   std::string prompt;
   std::string typed;  // as the terminal sends it
-  // When the emptied line follows a prompt that filled its row, the cursor
-  // waits at the start of the next row rather than in the held wrap: only
-  // the next character's place is compared.
-  bool cursor_held_in_wrap = true;
 };
 
 void PrintTo(const EchoCase& row, std::ostream* out) { *out << row.label; }
@@ -58,24 +57,24 @@ TEST_P(EditedLine, ShowsWhatTheLineHolds) {
   Screen edited(height, c.width);
   edited.feed(c.prompt);
   const auto width = static_cast<std::size_t>(c.width);
-  LineEditor editor = begin_line(after_text(c.prompt, {}, width).col, width);
+  LineEditor editor =
+      begin_line(after_text(c.prompt, {}, width).col, width, last_drawn_char(c.prompt));
   KeyDecoder decoder;
   std::vector<Key> keys;
   for (const char byte : c.typed) {
     decoder.feed(byte, keys);
   }
-  std::string echo;
+  // Each key's echo in a write of its own, as typing gives it.
   for (const Key& key : keys) {
+    std::string echo;
     edit_line(editor, key, echo);
+    edited.feed(echo);
   }
-  edited.feed(echo);
 
   Screen fresh(height, c.width);
   fresh.feed(c.prompt + editor.line);
   EXPECT_EQ(edited.all_rows(), fresh.all_rows()) << edited.dump() << fresh.dump();
-  if (c.cursor_held_in_wrap) {
-    EXPECT_EQ(edited.cursor(), fresh.cursor()) << edited.dump() << fresh.dump();
-  }
+  EXPECT_EQ(edited.cursor(), fresh.cursor()) << edited.dump() << fresh.dump();
   std::string next;
   edit_line(editor, {Key::Kind::character, "Z"}, next);
   edited.feed(next);
@@ -96,7 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
         EchoCase{"WideCharacterAtTheMargin", 5, "N:", "a" + wang + backspace},
         EchoCase{"WideCharactersOneARow", 2, "", wang + wang + wang + backspace + backspace},
         EchoCase{"CombiningMark", 10, "N:", "e" + acute + backspace + "x"},
-        EchoCase{"CombiningMarkAtTheMargin", 4, "N:", "e" + acute + backspace},
+        EchoCase{"CombiningMarkAtTheMargin", 3, "N:", "e" + acute + backspace},
+        // A mark typed first is drawn over the prompt's last character.
+        EchoCase{"CombiningMarkFirst", 10, "N:", acute + backspace + "x"},
+        EchoCase{"CombiningMarkFirstAtTheMargin", 3, "N" + wang, acute + acute + backspace},
         // An 80-column name prompt filled to the last column, Backspace;
         // then ten B's and thirty Backspaces: 36 A's are left.
         EchoCase{"FilledToTheMargin", 80, name_prompt, std::string(57, 'A') + backspace},
@@ -105,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
             std::string(57, 'A') + backspace + std::string(10, 'B') + std::string(30, backspace)},
         EchoCase{"BackOverSeveralRows", 4, "N:", "abcdefghijk" + std::string(10, backspace) + "xy"},
         EchoCase{"EmptiedOverRows", 3, "", "abcdefg" + std::string(9, backspace)},
-        EchoCase{"PromptFillsItsRow", 5, "Name:", std::string("ab") + backspace + backspace, false},
+        EchoCase{"PromptFillsItsRow", 5, "Name:", std::string("ab") + backspace + backspace},
         EchoCase{"PromptFillsItsRowAndStays", 5, "Name:", std::string("ab") + backspace},
         EchoCase{"MixedAtThreeColumns", 3, "N:",
                  "a" + wang + "b" + acute + "c" + repeat(3, std::string(1, backspace)) + wang}),
