@@ -52,9 +52,6 @@ FileCalls real_file_calls() {
       access_effective,
       [](int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); },
       [](int fd, mode_t mode) { return ::fchmod(fd, mode); },
-      [](int fd, const char* name, void* value, std::size_t size) {
-        return ::fgetxattr(fd, name, value, size);
-      },
       link_following,
       [](const char* from, const char* to) { return ::rename(from, to); },
       [](const char* path) { return ::unlink(path); },
@@ -66,9 +63,6 @@ FileCalls real_file_calls() {
       [](int fd, unsigned long request, int* value) { return ::ioctl(fd, request, value); },
       [](struct pollfd* fds, nfds_t count, int timeout) { return ::poll(fds, count, timeout); },
       [](int fd, char* names, std::size_t size) { return ::flistxattr(fd, names, size); },
-      [](int fd, const char* name, const void* value, std::size_t size, int flags) {
-        return ::fsetxattr(fd, name, value, size, flags);
-      },
   };
 }
 

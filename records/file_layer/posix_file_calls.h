@@ -28,7 +28,6 @@ struct FileCalls {
   int (*access)(const char* path, int mode);
   int (*fchown)(int fd, uid_t owner, gid_t group);
   int (*fchmod)(int fd, mode_t mode);
-  ssize_t (*fgetxattr)(int fd, const char* name, void* value, std::size_t size);
   // A new name for what `from` names, a link under /proc/self/fd followed.
   int (*link)(const char* from, const char* to);
   int (*rename)(const char* from, const char* to);
@@ -45,7 +44,6 @@ struct FileCalls {
   int (*ioctl)(int fd, unsigned long request, int* value);
   int (*poll)(struct pollfd* fds, nfds_t count, int timeout);
   ssize_t (*flistxattr)(int fd, char* names, std::size_t size);
-  int (*fsetxattr)(int fd, const char* name, const void* value, std::size_t size, int flags);
 };
 
 extern FileCalls file_calls;

@@ -15,6 +15,7 @@
 // Append, under the file's lock: the listing written at the end in one
 // write, flushed; on a failure cut back to where the file ended.
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "records/file_layer/file_layer.h"
@@ -47,8 +48,17 @@ int write_and_name(TemporaryFile& temp, const std::string& path, std::string_vie
   return error;
 }
 
-// The listing in a new file that is renamed over the old one, with the old
-// one's owner, group and mode.
+// Whether the new file open on `fd` is what the old one was: its owner,
+// group and mode, and, as the old one had none, no extended attribute (a
+// folder's default ACL gives one to every new file).
+bool carries_the_same(int fd, const struct stat& old) {
+  struct stat st {};
+  return file_calls.fstat(fd, &st) == 0 && st.st_uid == old.st_uid && st.st_gid == old.st_gid &&
+         (st.st_mode & 07777) == (old.st_mode & 07777) && carries_no_attributes(fd);
+}
+
+// The listing in a new file that is renamed over the old one, with all
+// that the old one had; where the new one cannot have it, nothing.
 int replace_whole(const Place& place, std::string_view bytes) {
   const SignalsHeld held;
   TemporaryFile temp;
@@ -56,7 +66,8 @@ int replace_whole(const Place& place, std::string_view bytes) {
     return error;
   }
   const bool kept = file_calls.fchown(temp.fd, place.st.st_uid, place.st.st_gid) == 0 &&
-                    file_calls.fchmod(temp.fd, place.st.st_mode & 07777) == 0;
+                    file_calls.fchmod(temp.fd, place.st.st_mode & 07777) == 0 &&
+                    carries_the_same(temp.fd, place.st);
   if (!kept) {
     discard(temp);
     return write_in_place_instead;

@@ -47,16 +47,15 @@ const TypeRow& row_for(mode_t mode) {
 // anything of it; any that fails has it written in place.
 bool has_one_name(const Place& place) { return place.st.st_nlink == 1; }
 
-bool has_no_acl(const Place& place) {
-  return file_calls.fgetxattr(place.fd, "system.posix_acl_access", nullptr, 0) < 0 &&
-         (errno == ENODATA || errno == EOPNOTSUPP);
-}
+// An access list (ACL) is one of them, and so is a user's note on the file.
+bool has_no_extended_attributes(const Place& place) { return carries_no_attributes(place.fd); }
 
 bool folder_takes_a_name(const Place& place) {
   return file_calls.access(folder_of(place.path).c_str(), W_OK | X_OK) == 0;
 }
 
-constexpr bool (*replace_keeps[])(const Place&) = {has_one_name, has_no_acl, folder_takes_a_name};
+constexpr bool (*replace_keeps[])(const Place&) = {has_one_name, has_no_extended_attributes,
+                                                   folder_takes_a_name};
 
 bool replaceable(const Place& place) {
   return std::ranges::all_of(replace_keeps, [&place](const auto keeps) { return keeps(place); });
@@ -233,6 +232,12 @@ int find_place(const char* name, Operation operation, Place& place) {
     return opened == ENOENT ? start_again : opened;
   }
   return settle_regular(name, operation, place);
+}
+
+bool carries_no_attributes(int fd) {
+  const ssize_t size = file_calls.flistxattr(fd, nullptr, 0);
+  // A file system without them says so.
+  return size == 0 || (size < 0 && errno == EOPNOTSUPP);
 }
 
 void close_place(Place& place) {

@@ -37,6 +37,9 @@ inline constexpr int open_flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 // creates a missing file. Returns 0, start_again or the failure.
 int find_place(const char* name, Operation operation, Place& place);
 
+// Whether the file open on `fd` has no extended attributes at all.
+bool carries_no_attributes(int fd);
+
 // Closes what find_place opened.
 void close_place(Place& place);
 

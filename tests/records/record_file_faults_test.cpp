@@ -107,11 +107,7 @@ bool opens_to_read_and_write(const FileCall& call) {
 
 // A file system without extended attributes, such as ramfs.
 void no_extended_attributes(FileFaults& f) {
-  f.fail_when(
-      [](const FileCall& c) {
-        return c.name == "fgetxattr" || c.name == "flistxattr" || c.name == "fsetxattr";
-      },
-      EOPNOTSUPP);
+  f.fail_when([](const FileCall& c) { return c.name == "flistxattr"; }, EOPNOTSUPP);
 }
 
 // A system without /proc, where a file with no name cannot be reached.

@@ -34,6 +34,7 @@ namespace fs = std::filesystem;
 constexpr uid_t nobody = 65534;
 const std::string old_bytes = "old\r\n";
 const std::string listing = "new\r\n";
+const std::string longer_roster = "an older and longer roster\r\n";
 
 bool as_root() { return ::geteuid() == 0; }
 
@@ -60,8 +61,9 @@ void put_file(const std::string& name, mode_t mode, uid_t owner) {
   }
 }
 
-// An access ACL that lets one more user write the file.
-void put_acl(const std::string& name) {
+// An ACL that lets one more user write the file; with `default_acl`, the
+// default ACL of a folder, which every new file in it takes as its own.
+void put_acl(const std::string& name, bool default_acl = false) {
   struct Entry {
     std::uint16_t tag, perm;
     std::uint32_t id;
@@ -75,8 +77,20 @@ void put_acl(const std::string& name) {
                         {0x20, 4, 0xffffffff}};
   } acl;
   const std::string path = std::string(shop) + "/" + name;
-  ASSERT_EQ(::setxattr(path.c_str(), "system.posix_acl_access", &acl, sizeof acl, 0), 0)
-      << std::strerror(errno);
+  const char* kind = default_acl ? "system.posix_acl_default" : "system.posix_acl_access";
+  ASSERT_EQ(::setxattr(path.c_str(), kind, &acl, sizeof acl, 0), 0) << std::strerror(errno);
+}
+
+// A note of the shop's own on the file, as an extended attribute.
+constexpr char note_name[] = "user.desk";
+
+void put_note(const std::string& name) {
+  const std::string path = std::string(shop) + "/" + name;
+  ASSERT_EQ(::setxattr(path.c_str(), note_name, "2", 1, 0), 0) << std::strerror(errno);
+}
+
+bool has_note(const std::string& path) {
+  return ::getxattr(path.c_str(), note_name, nullptr, 0) == 1;
 }
 
 bool has_acl(const std::string& path) {
@@ -144,6 +158,7 @@ struct PlaceCase {
   bool acl;          // an ACL on it, before and after
   After rewritten;
   After appended;
+  bool note = false;  // a user's note on it, before and after
 };
 
 std::string read_back(const std::string& path) {
@@ -196,6 +211,7 @@ void check_place(const PlaceCase& c, bool rewrite) {
     EXPECT_EQ(after.st_ino == before.st_ino, want.same_inode);
   }
   EXPECT_EQ(has_acl(look), c.acl);
+  EXPECT_EQ(has_note(look), c.note);
   EXPECT_EQ(fs::is_symlink(std::string(shop) + "/data1.txt"), data1_was_link);
   // Nothing else is left in the shop: no temporary file.
   for (const std::string& name : folder_names(shop)) {
@@ -249,6 +265,68 @@ const PlaceCase places[] = {
      false,
      {nullptr, listing, 0644, Who::the_operator, true, 2},
      {nullptr, old_bytes + listing, 0644, Who::the_operator, true, 2}},
+    {"a file with a second name and a longer roster is cut to the listing",
+     false,
+     true,
+     [] {
+       operators_shop();
+       put_file("data1.txt", 0644, operator_id());
+       write_file("shop/data1.txt", longer_roster);
+       ASSERT_EQ(::link("shop/data1.txt", "shop/other.txt"), 0);
+     },
+     "other.txt",
+     false,
+     {nullptr, listing, 0644, Who::the_operator, true, 2},
+     {nullptr, longer_roster + listing, 0644, Who::the_operator, true, 2}},
+    {"a file the operator may write but not read",
+     true,  // read back by root
+     true,
+     [] {
+       operators_shop();
+       put_file("data1.txt", 0200, operator_id());
+     },
+     "data1.txt",
+     false,
+     {nullptr, listing, 0200, Who::the_operator, false, 1},
+     {nullptr, old_bytes + listing, 0200, Who::the_operator, true, 1}},
+    {"a file with a second name that may be written but not read, holding a longer roster",
+     true,  // read back by root
+     true,
+     [] {
+       operators_shop();
+       put_file("data1.txt", 0200, operator_id());
+       write_file("shop/data1.txt", longer_roster);
+       ASSERT_EQ(::link("shop/data1.txt", "shop/other.txt"), 0);
+     },
+     "other.txt",
+     false,
+     {nullptr, listing, 0200, Who::the_operator, true, 2},
+     {nullptr, longer_roster + listing, 0200, Who::the_operator, true, 2}},
+    {"a file with a user's note keeps it",
+     false,
+     true,
+     [] {
+       operators_shop();
+       put_file("data1.txt", 0644, operator_id());
+       put_note("data1.txt");
+     },
+     "data1.txt",
+     false,
+     {nullptr, listing, 0644, Who::the_operator, true, 1},
+     {nullptr, old_bytes + listing, 0644, Who::the_operator, true, 1},
+     true},
+    {"a file in a folder with a default ACL gains no ACL",
+     false,
+     true,
+     [] {
+       operators_shop();
+       put_file("data1.txt", 0644, operator_id());
+       put_acl("", true);
+     },
+     "data1.txt",
+     false,
+     {nullptr, listing, 0644, Who::the_operator, true, 1},
+     {nullptr, old_bytes + listing, 0644, Who::the_operator, true, 1}},
     {"a file with an ACL keeps it",
      false,
      true,

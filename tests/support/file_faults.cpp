@@ -79,9 +79,6 @@ int fchown_call(int fd, uid_t owner, gid_t group) {
 int fchmod_call(int fd, mode_t mode) {
   return go_on({"fchmod", "", fd, static_cast<int>(mode)}) ? finish(real.fchmod(fd, mode)) : -1;
 }
-ssize_t fgetxattr_call(int fd, const char* name, void* value, std::size_t size) {
-  return go_on({"fgetxattr", name, fd}) ? finish(real.fgetxattr(fd, name, value, size)) : -1;
-}
 int link_call(const char* from, const char* to) {
   return go_on({"link", to, -1, 0, 0, 0, 0, from}) ? finish(real.link(from, to)) : -1;
 }
@@ -120,20 +117,17 @@ int poll_call(struct pollfd* fds, nfds_t count, int timeout) {
 ssize_t flistxattr_call(int fd, char* names, std::size_t size) {
   return go_on({"flistxattr", "", fd}) ? finish(real.flistxattr(fd, names, size)) : -1;
 }
-int fsetxattr_call(int fd, const char* name, const void* value, std::size_t size, int flags) {
-  return go_on({"fsetxattr", name, fd}) ? finish(real.fsetxattr(fd, name, value, size, flags)) : -1;
-}
 
 }  // namespace
 
 FileFaults::FileFaults() : previous_(file_calls) {
   active = this;
-  file_calls = {open_call,      close_call,      write_call,      pread_call,  pwrite_call,
-                fsync_call,     ftruncate_call,  fallocate_call,  flock_call,  fstat_call,
-                lstat_call,     readlink_call,   access_call,     fchown_call, fchmod_call,
-                fgetxattr_call, link_call,       rename_call,     unlink_call, mkostemp_call,
-                stat_call,      lseek_call,      fcntl_lock_call, fcntl_call,  ioctl_call,
-                poll_call,      flistxattr_call, fsetxattr_call};
+  file_calls = {open_call,      close_call,      write_call,     pread_call,    pwrite_call,
+                fsync_call,     ftruncate_call,  fallocate_call, flock_call,    fstat_call,
+                lstat_call,     readlink_call,   access_call,    fchown_call,   fchmod_call,
+                link_call,      rename_call,     unlink_call,    mkostemp_call, stat_call,
+                lseek_call,     fcntl_lock_call, fcntl_call,     ioctl_call,    poll_call,
+                flistxattr_call};
 }
 
 FileFaults::~FileFaults() {
