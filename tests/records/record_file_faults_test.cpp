@@ -464,6 +464,18 @@ TEST(ReplaceFile, AKillAtAnyCallLeavesNoTemporaryName) {
   }
 }
 
+// In a child: writes as another copy of the program would, with none of
+// this one's descriptors (so none of its locks), the real calls and no
+// signal held, and ends with 0 when its listing is written.
+[[noreturn]] void write_as_another_copy(const std::function<WriteResult()>& write) {
+  ::close_range(3, ~0U, 0);
+  file_calls = real_file_calls();
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  _exit(write().outcome == WriteOutcome::written ? 0 : 1);
+}
+
 // Whether `pid` waits for a lock, as the kernel's list of locks shows.
 bool waits_for_lock(pid_t pid) {
   std::ifstream locks("/proc/locks");
@@ -496,13 +508,7 @@ TEST(AppendFile, AnotherCopysListingOutlivesThisCopysTakeBack) {
       }
       copy_b = ::fork();
       if (copy_b == 0) {
-        // A copy of its own: none of A's descriptors, so none of A's lock.
-        ::close_range(3, ~0U, 0);
-        file_calls = real_file_calls();
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        _exit(append_file("data1.txt", other).outcome == WriteOutcome::written ? 0 : 1);
+        write_as_another_copy([&other] { return append_file("data1.txt", other); });
       }
       // On until B waits for the lock, or has written without one.
       for (int tries = 0; tries < 5000 && !b_ended && !waits_for_lock(copy_b); ++tries) {
@@ -519,6 +525,110 @@ TEST(AppendFile, AnotherCopysListingOutlivesThisCopysTakeBack) {
   }
   EXPECT_TRUE(WIFEXITED(b_status) && WEXITSTATUS(b_status) == 0) << "copy B's append failed";
   EXPECT_EQ(file_bytes("data1.txt"), old_bytes + other);
+}
+
+// Another copy writes, all of it, just before one call of this copy's
+// append: what it wrote stays, and this copy's listing goes where the name
+// then leads or, failing, takes back only its own bytes.
+TEST(AppendFile, WhatAnotherCopyWritesMeanwhileStays) {
+  const std::string other = "the other copy's listing\r\n";
+  const auto other_appends = [&other] { return append_file("data1.txt", other); };
+  const auto other_replaces = [&other] { return replace_file("data1.txt", other); };
+  const auto no_lock_at_all = [](FileFaults& f) {
+    f.fail("flock", ENOLCK);
+    f.fail("fcntl_lock", ENOLCK);
+  };
+  struct Case {
+    const char* what;
+    const char* before;  // this copy's call the other copy writes before
+    std::function<void(FileFaults&)> plant;
+    std::function<WriteResult()> other_write;
+    WriteOutcome outcome;
+    std::string reason;
+    std::string data1;
+  };
+  const Case cases[] = {
+      {"it appends while this copy waits for the lock, then this copy's fsync fails", "flock",
+       [](FileFaults& f) { f.fail("fsync", EIO); }, other_appends, WriteOutcome::failed,
+       "Input/output error", old_bytes + other},
+      {"it replaces the file while this copy waits for the lock", "flock", [](FileFaults&) {},
+       other_replaces, WriteOutcome::written, "", other + listing},
+      {"no lock to be had: it appends after this copy's write, whose fsync then fails", "fsync",
+       [&no_lock_at_all](FileFaults& f) {
+         no_lock_at_all(f);
+         f.fail("fsync", EIO);
+       },
+       other_appends, WriteOutcome::failed,
+       "Input/output error; the file may still hold the listing", old_bytes + listing + other},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    arrange(Place::single);
+    WriteResult result;
+    bool other_written = false;
+    {
+      FileFaults faults;
+      c.plant(faults);
+      bool done = false;
+      faults.before_each([&](const FileCall& call) {
+        if (call.name != c.before || done) {
+          return;
+        }
+        done = true;
+        const pid_t copy = ::fork();
+        if (copy == 0) {
+          write_as_another_copy(c.other_write);
+        }
+        int status = 0;
+        ::waitpid(copy, &status, 0);
+        other_written = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      });
+      result = append_file("data1.txt", listing);
+    }
+    EXPECT_TRUE(other_written);
+    EXPECT_EQ(result.outcome, c.outcome);
+    EXPECT_EQ(result.reason, c.reason);
+    EXPECT_EQ(file_bytes("data1.txt"), c.data1);
+  }
+}
+
+// Whether the kernel's list of locks holds a lock of an open file on the
+// file with inode `inode`.
+bool open_file_locked(ino_t inode) {
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  const std::string file = ":" + std::to_string(inode) + " ";
+  while (std::getline(locks, line)) {
+    if (line.find("OFDLCK") != std::string::npos && line.find(file) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Where flock is missing (some network file systems), the listing still
+// goes out under a lock: one on the open file, which they serve.
+TEST(RecordFiles, WhereFlockIsMissingTheOpenFileIsLockedForTheWrite) {
+  for (const Operation operation : {Operation::rewrite, Operation::append}) {
+    SCOPED_TRACE(operation == Operation::rewrite ? "rewrite in place" : "append");
+    TempDir dir;
+    arrange(Place::two_links);
+    struct stat st {};
+    ASSERT_EQ(::stat("data1.txt", &st), 0);
+    bool locked_at_write = false;
+    FileFaults faults;
+    faults.fail("flock", ENOLCK);
+    faults.before_each([&](const FileCall& call) {
+      if (call.name == "write") {
+        locked_at_write = open_file_locked(st.st_ino);
+      }
+    });
+    const WriteResult result = operation == Operation::rewrite ? replace_file("data1.txt", listing)
+                                                               : append_file("data1.txt", listing);
+    EXPECT_EQ(result.outcome, WriteOutcome::written) << result.reason;
+    EXPECT_TRUE(locked_at_write);
+  }
 }
 
 TEST(RosterWriteFailure, ANameThatMayNotSurviveAPowerCutIsReported) {

@@ -15,9 +15,11 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/file_faults.h"
 #include "tests/support/folder_names.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/write_outcome.h"
@@ -113,6 +115,7 @@ TEST(ReplaceFile, OnFailureTheOldFileStaysAndNoTemporaryIsLeft) {
     std::string data1;            // afterwards
   };
   const std::string big(4096, 'x');
+  const std::string long_roster = std::string(1097, 'r') + "\r\n";
   const Case cases[] = {
       {"a directory named data1.txt",
        [] { fs::create_directory("data1.txt"); },
@@ -135,6 +138,20 @@ TEST(ReplaceFile, OnFailureTheOldFileStaysAndNoTemporaryIsLeft) {
        ENOENT,
        {},
        "<missing>"},
+      // Written in place, and refused before its first byte: under a limit
+      // of 1,024 bytes the old roster could not be put back.
+      {"a file with a second name, past the file-size limit",
+       [&long_roster] {
+         write_file("data1.txt", long_roster);
+         ASSERT_EQ(::link("data1.txt", "other.txt"), 0);
+       },
+       [&long_roster] {
+         const FileSizeLimit limit(1024);
+         return replace_file("data1.txt", long_roster + "new\r\n");
+       },
+       EFBIG,
+       {"data1.txt", "other.txt"},
+       long_roster},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -197,6 +214,75 @@ TEST(AppendFile, AnAppendCutShortOrBlockedIsReportedAndLeavesNoHalfListing) {
     const WriteResult result = append_file("data1.txt", "new\r\n");
     EXPECT_EQ(result.outcome, WriteOutcome::failed);
     EXPECT_EQ(result.reason, std::strerror(EISDIR));
+  }
+}
+
+// A listing larger than a pipe takes in one piece (36 names of 20
+// four-byte characters make 4,327 bytes) waits for the room to take it
+// whole, with no signal held meanwhile; when no room comes it fails with
+// nothing of it sent.
+TEST(AppendFile, AListingReachesAPipeWholeOrNotAtAll) {
+  const std::string listing = std::string(4325, 'n') + "\r\n";
+  for (const bool read_meanwhile : {true, false}) {
+    SCOPED_TRACE(read_meanwhile ? "a slow reader" : "no reader reads");
+    TempDir dir;
+    ASSERT_EQ(::mkfifo("data2.txt", 0644), 0);
+    const int reader = ::open("data2.txt", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int filler = ::open("data2.txt", O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ASSERT_GE(filler, 0);
+    // Less room left than the listing needs.
+    const std::string fill(static_cast<std::size_t>(::fcntl(filler, F_GETPIPE_SZ)) - 2000, 'f');
+    ASSERT_EQ(::write(filler, fill.data(), fill.size()), static_cast<ssize_t>(fill.size()));
+    std::string got;
+    const auto read_what_came = [&](int for_ms) {
+      char buffer[4096];
+      for (int waited = 0; waited <= for_ms && got.size() < fill.size() + listing.size();) {
+        const ssize_t n = ::read(reader, buffer, sizeof buffer);
+        if (n > 0) {
+          got.append(buffer, static_cast<std::size_t>(n));
+        } else {
+          ::usleep(1000);
+          ++waited;
+        }
+      }
+    };
+    std::thread slow_reader;
+    if (read_meanwhile) {
+      slow_reader = std::thread([&] {
+        ::usleep(200000);
+        read_what_came(5000);
+      });
+    }
+    bool held_while_waiting = false;
+    WriteResult result;
+    {
+      FileFaults faults;
+      faults.before_each([&](const FileCall& call) {
+        sigset_t now;
+        sigprocmask(SIG_BLOCK, nullptr, &now);
+        if (call.name == "poll" && sigismember(&now, SIGINT) == 1) {
+          held_while_waiting = true;
+        }
+      });
+      result = append_file("data2.txt", listing);
+    }
+    if (slow_reader.joinable()) {
+      slow_reader.join();
+    } else {
+      read_what_came(0);
+    }
+    ::close(filler);
+    ::close(reader);
+    EXPECT_FALSE(held_while_waiting);
+    if (read_meanwhile) {
+      EXPECT_EQ(result.outcome, WriteOutcome::written) << result.reason;
+      EXPECT_EQ(got, fill + listing);
+    } else {
+      EXPECT_EQ(result.outcome, WriteOutcome::failed);
+      EXPECT_EQ(result.reason, "No room for the whole listing");
+      EXPECT_EQ(got, fill);
+    }
   }
 }
 
