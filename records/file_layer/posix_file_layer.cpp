@@ -1,19 +1,33 @@
-// The two writes on POSIX, and the states a listing passes through in each
-// (a kill -9 can land in any of them; every other way out waits while
-// signals are held):
+// The two writes on POSIX, and the states a listing passes through in each.
+// A kill -9 can land in any of them; every other way out waits, its signal
+// held, from the first byte of a listing to its fsync or its take-back.
+//
+// Finding the place: the kernel opens the name, so its protections of links
+// hold; the links are read to where a new file would be named; the file is
+// locked and checked to be still named there. Nothing is written yet.
 //
 // Replace by a new file: the new file, unnamed where the system allows,
-// else under a hidden name beside the old one; the listing written to it
-// and flushed; the new file named over the old one (through a hidden name
-// first when it was unnamed); the folder flushed. Until the rename the old
-// file is whole and untouched, after it the new one is.
+// else under a hidden name (.data1.txt.XXXXXX) beside the old one; the
+// listing written to it and flushed; an unnamed file given a hidden name;
+// the hidden name renamed over the old one; the folder flushed. Until the
+// rename the old file is whole and untouched, after it the new one is. A
+// kill between the naming and the rename leaves the hidden name, holding
+// the new roster.
 //
-// Rewrite in place, under the file's lock: the listing written over the
-// old content from the start, the file cut to its length, flushed. On a
-// failure the old content is put back.
+// Rewrite in place, under the lock: the file-size limit checked and room
+// reserved for the larger of the old and the new content, nothing touched
+// yet; the listing written over the old content from the start (a kill here
+// can leave the new listing followed by the old one's end); the file cut to
+// the listing's length; flushed. A failure puts the old content back, or
+// where it could not be read leaves the file as it is and says so.
 //
-// Append, under the file's lock: the listing written at the end in one
-// write, flushed; on a failure cut back to where the file ended.
+// Append, under the lock: the limit checked and room reserved; the listing
+// written at the end in one write (a kill right after a write cut short can
+// leave part of it); flushed. A failure cuts the listing back off while the
+// file still ends with it, and otherwise says that it may still be there.
+//
+// A stream: written whole once it has room, waited for a few seconds at
+// most with no signal held.
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>

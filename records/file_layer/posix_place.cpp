@@ -171,11 +171,12 @@ int open_stream(const char* name, Operation operation, Place& place) {
   if (place.fd < 0) {
     return errno == ENXIO && S_ISFIFO(place.st.st_mode) ? nobody_reads_the_pipe : errno;
   }
+  // Still a stream when opened, not a file another copy put in its place.
   struct stat opened {};
   if (file_calls.fstat(place.fd, &opened) != 0) {
     return errno;
   }
-  return same_file(opened, place.st) ? 0 : start_again;
+  return row_for(opened.st_mode).kind == PlaceKind::stream ? 0 : start_again;
 }
 
 // The regular file open in `place`, from `name`: where the chain of links
