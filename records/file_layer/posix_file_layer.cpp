@@ -115,71 +115,63 @@ void end_write(Place& place, int error) {
   close_place(place);
 }
 
-// The result once the listing is in the file, under a new name or not.
-WriteResult after_writing(const Place& place, bool new_name) {
-  if (!new_name) {
-    return written();
+// Writes the listing where `place` says, in the way its kind says; a file
+// that turns out not to be replaceable whole is written in place after all.
+int write_there(Place& place, Operation operation, std::string_view bytes) {
+  switch (place.kind) {
+    case PlaceKind::nothing:
+      return create_whole(place, bytes);
+    case PlaceKind::to_replace:
+      if (const int error = replace_whole(place, bytes); error != write_in_place_instead) {
+        return error;
+      }
+      place.kind = PlaceKind::in_place;
+      [[fallthrough]];
+    case PlaceKind::in_place:
+      return operation == Operation::append ? append_locked(place, bytes)
+                                            : write_in_place(place, bytes);
+    case PlaceKind::stream:
+      return write_stream(place, bytes);
+    case PlaceKind::refused:
+      break;
   }
-  const int error = sync_folder_of(place.path);
+  return place.refusal;
+}
+
+// The result once the listing is in the file: where the file has a new
+// name, the folder that holds it is flushed too.
+WriteResult after_writing(const Place& place) {
+  const bool new_name =
+      place.created || place.kind == PlaceKind::nothing || place.kind == PlaceKind::to_replace;
+  const int error = new_name ? sync_folder_of(place.path) : 0;
   return error == 0 ? written() : written_not_flushed(error);
+}
+
+// The loop both writes share: the place found, opened and locked, and
+// written as its kind says; found again while another copy changes it.
+WriteResult write_at(const char* path, Operation operation, std::string_view bytes) {
+  for (int tries = 0; tries < tries_while_replaced; ++tries) {
+    Place place;
+    int error = find_place(path, operation, place);
+    if (error == 0) {
+      error = write_there(place, operation, bytes);
+    }
+    end_write(place, error);
+    if (error != start_again) {
+      return error == 0 ? after_writing(place) : write_failed(error);
+    }
+  }
+  return write_failed(keeps_being_replaced);
 }
 
 }  // namespace
 
 WriteResult replace_file(const char* path, std::string_view bytes) {
-  for (int tries = 0; tries < tries_while_replaced; ++tries) {
-    Place place;
-    int error = find_place(path, Operation::replace, place);
-    bool new_name = false;
-    if (error == 0) {
-      switch (place.kind) {
-        case PlaceKind::nothing:
-          error = create_whole(place, bytes);
-          new_name = true;
-          break;
-        case PlaceKind::to_replace:
-          error = replace_whole(place, bytes);
-          new_name = error != write_in_place_instead;
-          if (new_name) {
-            break;
-          }
-          [[fallthrough]];
-        case PlaceKind::in_place:
-          error = write_in_place(place, bytes);
-          break;
-        case PlaceKind::stream:
-          error = write_stream(place, bytes);
-          break;
-        case PlaceKind::refused:
-          error = place.refusal;
-          break;
-      }
-    }
-    end_write(place, error);
-    if (error == start_again) {
-      continue;
-    }
-    return error == 0 ? after_writing(place, new_name || place.created) : write_failed(error);
-  }
-  return write_failed(keeps_being_replaced);
+  return write_at(path, Operation::replace, bytes);
 }
 
 WriteResult append_file(const char* path, std::string_view bytes) {
-  for (int tries = 0; tries < tries_while_replaced; ++tries) {
-    Place place;
-    int error = find_place(path, Operation::append, place);
-    if (error == 0) {
-      error = place.kind == PlaceKind::refused  ? place.refusal
-              : place.kind == PlaceKind::stream ? write_stream(place, bytes)
-                                                : append_locked(place, bytes);
-    }
-    end_write(place, error);
-    if (error == start_again) {
-      continue;
-    }
-    return error == 0 ? after_writing(place, place.created) : write_failed(error);
-  }
-  return write_failed(keeps_being_replaced);
+  return write_at(path, Operation::append, bytes);
 }
 
 }  // namespace noxel
