@@ -110,21 +110,24 @@ void leave_raw_mode() {
 // Puts the terminal in raw mode. Marked first, so a signal that comes
 // during the switch still restores. In the background the kernel stops the
 // program right here (SIGTTOU), with nothing touched, until it is
-// continued in the foreground.
+// continued in the foreground. A stop during the switch, or just after it,
+// puts the operator's mode back and clears the mark: the switch is then
+// made again.
 bool enter_raw_mode() {
-  raw_active = 1;
-  int set = 0;
-  do {
+  for (;;) {
+    raw_active = 1;
     // TCSANOW: keys typed ahead stay in the input queue.
-    set = tcsetattr(terminal_fd, TCSANOW, &raw_mode);
-  } while (set != 0 && errno == EINTR);
-  if (set != 0) {
-    raw_active = 0;
-    return false;
+    if (tcsetattr(terminal_fd, TCSANOW, &raw_mode) != 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      raw_active = 0;
+      return false;
+    }
+    if (raw_active != 0) {
+      return true;
+    }
   }
-  // A stop on the way cleared the mark.
-  raw_active = 1;
-  return true;
 }
 
 // The steps every way out takes, in a handler as well as at the end.
@@ -311,12 +314,17 @@ bool take_notices() {
   // is continued in the foreground. A job can be moved there with no
   // continuation at all (a shell's `fg` of a running job sends none); this
   // way it is always stopped when that happens.
-  if (!enter_raw_mode()) {
-    return false;
-  }
+  //
   // The continuation that brought the program to the foreground, and any
-  // resize meanwhile, are all answered by the one redraw to come.
-  take_words(continued, resized);
+  // resize meanwhile, are all answered by the one redraw to come. A stop
+  // that comes before they are all taken has its own continuation taken
+  // with them: raw mode is then taken up again here.
+  do {
+    if (!enter_raw_mode()) {
+      return false;
+    }
+    take_words(continued, resized);
+  } while (raw_active == 0);
   return true;
 }
 
