@@ -254,8 +254,12 @@ int write_in_place(const Place& place, std::string_view bytes) {
   // old content put back can run out of it.
   const ssize_t put =
       write_listing(place.fd, 0, std::max(old.size(), bytes.size()), bytes.size(), bytes);
+  // Nothing of the file touched yet.
   if (put < 0) {
-    return errno;  // nothing of the file touched
+    return errno;
+  }
+  if (put == 0 && !bytes.empty()) {
+    return ENOSPC;
   }
   int error = 0;
   if (static_cast<std::size_t>(put) == bytes.size() &&

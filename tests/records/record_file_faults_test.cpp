@@ -234,6 +234,13 @@ const FaultCase fault_cases[] = {
        f.fail("fsync", EIO);
      },
      "Input/output error; the file is left incomplete", true, listing},
+    {"a rewrite in place of a file that may not be read, taking nothing, leaves it whole",
+     Place::two_links, Operation::rewrite,
+     [](FileFaults& f) {
+       f.fail_when(opens_to_read_and_write, EACCES);
+       f.cut_write(1, 0);
+     },
+     "No space left on device", true, old_bytes},
     {"a file that may be written but not read is still rewritten in place", Place::two_links,
      Operation::rewrite, [](FileFaults& f) { f.fail_when(opens_to_read_and_write, EACCES); },
      nullptr, true, rewritten, Inode::same},
