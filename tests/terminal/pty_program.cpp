@@ -279,6 +279,10 @@ termios PtyProgram::mode() const {
   return now;
 }
 
+void PtyProgram::set_mode(const termios& mode) {
+  check(tcsetattr(slave_, TCSANOW, &mode) == 0, "tcsetattr");
+}
+
 std::string PtyProgram::error_output() { return drain(error_read_); }
 
 bool PtyProgram::wait_for_output_file(std::string_view text) {

@@ -90,6 +90,9 @@ class PtyProgram {
   termios mode() const;
   // The mode the terminal had before the program started.
   const termios& mode_at_start() const { return mode_at_start_; }
+  // Sets the terminal's mode as another program on it would, as a shell's
+  // line editor does at its prompt.
+  void set_mode(const termios& mode);
   // Waits until the terminal is in `wanted`; false when `patience` runs out.
   bool wait_for_mode(const termios& wanted);
   // What the program wrote on standard error, once it has ended.

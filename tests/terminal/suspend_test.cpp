@@ -74,12 +74,16 @@ TEST_P(StoppedInAName, ContinuesWithTheScreenShownAgainAndTheNameWhole) {
   if (GetParam().background_first) {
     program.shown_by_others("bg\r\n[1]+ noxel &\r\n$ ");
     const std::vector<std::string> shells_screen = program.screen().all_rows();
+    // The shell reads its next command in a mode of its own.
+    termios shells_mode = program.mode_at_start();
+    shells_mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    program.set_mode(shells_mode);
     program.continue_in_background();
     // It needs the terminal for its keys, so it is stopped again at once,
     // having drawn nothing and set no mode.
     ASSERT_TRUE(program.wait_stopped()) << program.screen().dump();
     EXPECT_EQ(program.screen().all_rows(), shells_screen) << program.screen().dump();
-    EXPECT_EQ(describe(program.mode()), describe(program.mode_at_start()));
+    EXPECT_EQ(describe(program.mode()), describe(shells_mode));
     program.shown_by_others("\r\n[1]+  Stopped (tty output)    noxel\r\n$ ");
   }
   program.shown_by_others("fg\r\nnoxel\r\n");
