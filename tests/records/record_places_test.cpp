@@ -1,7 +1,9 @@
 // What each kind of place at data1.txt becomes after a rewrite and after an
 // append: its bytes, mode, owner, inode and links. A place that needs an
 // operator who is not root is written by a child that becomes uid and gid
-// 65534 first, so that root runs every row too.
+// 65534 first, so that root runs every row too. Each type of file the
+// layer tells apart, and each reason it writes a regular file in place
+// rather than replace it, has a row here.
 #include <gtest/gtest.h>
 
 #include <cerrno>
