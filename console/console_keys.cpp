@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/hidden_characters.h"
 #include "console/utf16.h"
 
 namespace noxel {
@@ -27,6 +28,10 @@ Key key_for(char32_t character) {
   }
   std::string text;
   append_utf8(character, text);
+  // Never typed text, like the controls, though pasted as readily.
+  if (is_hidden_character(text)) {
+    return {Key::Kind::control};
+  }
   return {Key::Kind::character, std::move(text)};
 }
 

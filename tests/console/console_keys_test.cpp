@@ -93,7 +93,13 @@ INSTANTIATE_TEST_SUITE_P(
         EventsCase{"Tab and Ctrl+A are control keys",
                    {down(vk_tab, u'\t'), down('A', 0x01)},
                    {control, control}},
-        EventsCase{"C1 control", {down(vk_packet, 0x9B)}, {control}}),
+        EventsCase{"C1 control", {down(vk_packet, 0x9B)}, {control}},
+        // A right-to-left override, a zero width space and a BOM pasted
+        // among letters; their neighbours U+202F and U+FEFE stay text.
+        EventsCase{"characters that change how a line reads are controls",
+                   {down(vk_packet, 0x202E), down('A', u'a'), down(vk_packet, 0x200B),
+                    down(vk_packet, 0xFEFF), down(vk_packet, 0x202F), down(vk_packet, 0xFEFE)},
+                   {control, ch("a"), control, control, ch("\xE2\x80\xAF"), ch("\xEF\xBB\xBE")}}),
     [](const ::testing::TestParamInfo<EventsCase>& row) {
       return testing::case_name(row.param.label);
     });
