@@ -123,6 +123,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "\xF4\x90\x80\x80",
                    {ch("\xC3\xB4"), control, control, control}},
         DecodeCase{"last_code_point", "\xF4\x8F\xBF\xBF", {ch("\xF4\x8F\xBF\xBF")}},
+        // Where a lead byte's second byte is narrower: the longest overlong
+        // form of three bytes, then U+0800, U+D7FF and U+10000, which are
+        // characters.
+        DecodeCase{"overlong_three_bytes_at_the_edge",
+                   "\xE0\x9F\xBF",
+                   {ch("\xC3\xA0"), control, ch("\xC2\xBF")}},
+        DecodeCase{"characters_at_the_edges",
+                   "\xE0\xA0\x80\xED\x9F\xBF\xF0\x90\x80\x80",
+                   {ch("\xE0\xA0\x80"), ch("\xED\x9F\xBF"), ch("\xF0\x90\x80\x80")}},
         // Bidirectional controls, zero-width characters and the line and
         // paragraph separators, the first and last of each run; then their
         // neighbours, which are text.
