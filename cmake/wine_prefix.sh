@@ -5,7 +5,8 @@
 # The server and Wine's background services start with no pipe attached:
 # started by a test, they would inherit ctest's output pipe, and ctest would
 # wait on it for good. The server stays until `stop`, so no test ever starts
-# one. Starts are serialised, as ctest runs tests side by side.
+# one. Starts are serialised, as ctest runs tests side by side; nothing
+# started keeps the lock.
 set -eu
 action=$1
 prefix=$2
@@ -18,8 +19,8 @@ case "$action" in
     flock 9
     if ! wineserver -k0 2>/dev/null; then
       mkdir -p "$prefix"
-      wineserver -p </dev/null >/dev/null 2>&1
-      wineboot -i </dev/null >/dev/null 2>&1
+      wineserver -p </dev/null >/dev/null 2>&1 9>&-
+      wineboot -i </dev/null >/dev/null 2>&1 9>&-
     fi
     ;;
   stop)

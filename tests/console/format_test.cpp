@@ -27,7 +27,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"plain_text", format_text("Thank you.\n", {}), "Thank you.\n"},
         TextCase{"integer_without_padding", format_text("%d:%d", {9, 5}), "9:5"},
         TextCase{"zero_and_negative", format_text("%d %d", {0, -42}), "0 -42"},
-        TextCase{"long_integer", format_text("%d", {-2147483648L}), "-2147483648"},
+        TextCase{"long_integer", format_text("%d", {-2147483647L - 1}), "-2147483648"},
         TextCase{"name_as_stored", format_text("[%s]", {"Zulu \xC3\xA9"}), "[Zulu \xC3\xA9]"},
         TextCase{"empty_name", format_text("[%s]", {""}), "[]"},
         TextCase{"real", format_text("RM%.1f", {12.25f}), "RM12.2"},

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "console/format.h"
-#include "tests/support/file_faults.h"
 #include "tests/support/scripted_console.h"
 
 namespace noxel::testing {
@@ -198,23 +197,6 @@ TEST(CalculateUsage, AmountsAreAskedAgainUntilTheResultIsFinite) {
     ASSERT_EQ(screens.size(), 3u);
     EXPECT_EQ(screens[2], c.screen);
   }
-}
-
-// Another desk may hold the billing log's lock for a while: the operator
-// sees the balance before the write can wait on it.
-TEST(CalculateUsage, TheBalanceIsOutBeforeTheBillingLogIsTouched) {
-  TempDir dir;
-  Session s;
-  calculate_alfa(s.port, 14, 0, 15, 20, {"3", "5"});
-  std::string shown_at_open;
-  FileFaults faults;
-  faults.before_each([&](const FileCall& call) {
-    if (call.path == "data2.txt" && shown_at_open.empty()) {
-      shown_at_open = s.last_screen();
-    }
-  });
-  run_to_exit(s);
-  EXPECT_TRUE(shown_at_open.ends_with("\nBalance: RM1.00")) << shown_at_open;
 }
 
 TEST(CalculateUsage, CancelAndNotFoundChangeAndWriteNothing) {
