@@ -46,19 +46,20 @@ void leave_tidy() {
   ExitProcess(status);
 }
 
-BOOL WINAPI on_console_event(DWORD event) {
-  switch (event) {
-    case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-      leave(static_cast<UINT>(status_control_c_exit));
-    case CTRL_CLOSE_EVENT:
-    case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
-      leave(status_console_closed);
-    default:
-      return FALSE;
-  }
-}
+struct EventWay {
+  DWORD event;
+  UINT status;
+};
+
+constexpr EventWay event_ways[] = {
+    {CTRL_C_EVENT, static_cast<UINT>(status_control_c_exit)},
+    {CTRL_BREAK_EVENT, static_cast<UINT>(status_control_c_exit)},
+    {CTRL_CLOSE_EVENT, status_console_closed},
+    {CTRL_LOGOFF_EVENT, status_console_closed},
+    {CTRL_SHUTDOWN_EVENT, status_console_closed},
+};
+
+BOOL WINAPI on_event(DWORD event) { return on_console_event(event) ? TRUE : FALSE; }
 
 // A crash ends with the status Windows gives it, but with no debugger or
 // error report started: a desk left waiting on a dialog box is no desk.
@@ -81,6 +82,15 @@ void on_terminate() {
 
 }  // namespace
 
+bool on_console_event(unsigned long event) {
+  for (const EventWay& way : event_ways) {
+    if (way.event == event) {
+      leave(way.status);
+    }
+  }
+  return false;
+}
+
 GuardedConsole guard_console(void* in, void* out) {
   input = in;
   screen = out;
@@ -92,7 +102,7 @@ GuardedConsole guard_console(void* in, void* out) {
   input_mode_saved = GetConsoleMode(input, &saved_input_mode) != 0;
   screen_mode_saved = GetConsoleMode(screen, &saved_screen_mode) != 0;
   screen_is_console = screen_mode_saved;
-  SetConsoleCtrlHandler(on_console_event, TRUE);
+  SetConsoleCtrlHandler(on_event, TRUE);
   SetUnhandledExceptionFilter(on_crash);
   std::signal(SIGABRT, on_abort);
   std::set_terminate(on_terminate);

@@ -31,6 +31,11 @@ struct GuardedConsole {
 // escape sequences on where the console has them.
 GuardedConsole guard_console(void* in, void* out);
 
+// What the console's events do, on the thread the console calls it on:
+// Ctrl+C, Ctrl+Break, close, log-off and shut-down end the program once the
+// dialogue lets go, and return no more. False for any other event.
+bool on_console_event(unsigned long event);
+
 // Puts the console back as it was found; safe to call more than once.
 void restore_console();
 

@@ -93,12 +93,26 @@ void WindowsConsole::write(std::string_view bytes) { write_out(bytes); }
 void WindowsConsole::clear() {
   if (!console_.screen) {
     write_out(escape::form_feed);
-  } else if (console_.virtual_terminal) {
-    write_out(escape::clear_screen);
-  } else {
-    clear_with_console_calls();
-    note_line_open(false);
+    return;
   }
+  if (console_.virtual_terminal) {
+    write_out(escape::clear_screen);
+    // A console may take the mode and still show the sequence as text
+    // (Wine's does): the cursor then stands past it, not at the top-left,
+    // and the console's own calls clear from then on.
+    if (cursor_at_top_left()) {
+      return;
+    }
+    console_.virtual_terminal = false;
+  }
+  clear_with_console_calls();
+  note_line_open(false);
+}
+
+bool WindowsConsole::cursor_at_top_left() const {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  return GetConsoleScreenBufferInfo(out_, &info) != 0 && info.dwCursorPosition.X == 0 &&
+         info.dwCursorPosition.Y == info.srWindow.Top;
 }
 
 // The whole buffer blanked in its own colours, the cursor to its top-left.

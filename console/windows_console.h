@@ -37,6 +37,7 @@ class WindowsConsole final : public ConsolePort {
   bool next_key(Key& key);
   bool next_stream_line(std::string& line);
   void write_out(std::string_view bytes);
+  bool cursor_at_top_left() const;
   void clear_with_console_calls();
 
   void* in_;

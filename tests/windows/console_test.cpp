@@ -1,0 +1,131 @@
+// noxel.exe on a console of its own: the keys are key events, the screen is
+// read back cell by cell, and on every way out the console's modes and code
+// pages are those it was started with.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "desk_run.h"
+
+namespace noxel::windows_test {
+namespace {
+
+// As a shell might leave the console: line input and echo on, no escape
+// sequences, a code page that is not the program's concern.
+const ConsoleState operators_console{
+    ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_WINDOW_INPUT |
+        ENABLE_MOUSE_INPUT | ENABLE_INSERT_MODE | ENABLE_QUICK_EDIT_MODE | ENABLE_EXTENDED_FLAGS,
+    ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT, 850, 850};
+
+constexpr DWORD status_control_c_exit = 0xC000013A;
+
+void expect_restored(ConsoleRun& run) {
+  ASSERT_TRUE(run.state_at_end().has_value()) << "the console host gave no state at the end";
+  EXPECT_EQ(describe(*run.state_at_end()), describe(run.state_at_start()));
+}
+
+std::string screen_text(const ConsoleRun& run) {
+  std::string text;
+  for (const std::wstring& row : run.rows()) {
+    for (const wchar_t c : row) {
+      text += c < 0x80 ? static_cast<char>(c) : '?';
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+TEST(Console, KeysWithoutCharactersDoNotEndTheWaitAndExitRestoresTheConsole) {
+  const Folder folder;
+  ConsoleRun run(folder, operators_console);
+  ASSERT_TRUE(run.wait_for_text(L"WELCOME to Noxel.")) << screen_text(run);
+  // Were an arrow, F1 or Shift a key, the x would be typed at the start
+  // menu, and "x2" would be no answer there.
+  run.press({{VK_LEFT, 0, 0}, {VK_F1, 0, 0}, {VK_SHIFT, 0, SHIFT_PRESSED}, {'X', L'x', 0}});
+  ASSERT_TRUE(run.wait_for_text(L"2. Exit")) << screen_text(run);
+  // The clear left nothing of the welcome screen; the menu is at the top.
+  EXPECT_EQ(run.rows()[0], L"Enter selection number:") << screen_text(run);
+  run.type(L"2\r");
+  ASSERT_TRUE(run.wait_for_text(L"Thank you.")) << screen_text(run);
+  EXPECT_EQ(run.wait_exit(), 0u);
+  expect_restored(run);
+  EXPECT_EQ(folder.file("data1.txt"), "<missing>");
+}
+
+TEST(Console, ANameTypedAsKeyEventsIsEchoedEditedAndWrittenInUtf8) {
+  const Folder folder;
+  ConsoleRun run(folder, operators_console);
+  ASSERT_TRUE(run.wait_for_text(L"Press any key")) << screen_text(run);
+  run.type(L"\r1\r1\r");
+  ASSERT_TRUE(run.wait_for_text(L"Name (One string only):")) << screen_text(run);
+  // é from AltGr-free Latin-1, @ with AltGr (Ctrl and right Alt held), a
+  // character beyond the basic plane in two events, then a typo rubbed out.
+  run.type(L"A\u00e9");
+  run.press({{'Q', L'@', LEFT_CTRL_PRESSED | RIGHT_ALT_PRESSED}});
+  run.type(L"\U0001F600zz");
+  run.press({{VK_BACK, L'\b', 0}, {VK_BACK, L'\b', 0}, {VK_LEFT, 0, 0}});
+  run.type(L"\r");
+  ASSERT_TRUE(run.wait_for_text(L"7. Exit")) << screen_text(run);
+  const std::string roster = folder.file("data1.txt");
+  EXPECT_NE(roster.find("\r\nName[1]\tA\xC3\xA9@\xF0\x9F\x98\x80\r\nIn[1]\t"), std::string::npos)
+      << roster;
+  run.type(L"7\r");
+  EXPECT_EQ(run.wait_exit(), 0u);
+  expect_restored(run);
+}
+
+TEST(Console, TheEchoShowsWhatIsTypedAndBackspaceTakesItBack) {
+  const Folder folder;
+  ConsoleRun run(folder, operators_console);
+  ASSERT_TRUE(run.wait_for_text(L"Press any key")) << screen_text(run);
+  run.type(L"\r");
+  ASSERT_TRUE(run.wait_for_text(L"2. Exit")) << screen_text(run);
+  run.type(L"1\u00e9");
+  ASSERT_TRUE(run.wait_for_text(L"1\u00e9")) << screen_text(run);
+  run.press({{VK_BACK, L'\b', 0}, {VK_BACK, L'\b', 0}, {VK_BACK, L'\b', 0}});
+  run.type(L"x");
+  ASSERT_TRUE(run.wait_for_text(L"x")) << screen_text(run);
+  // Both characters are off the line and the screen; the extra Backspace did nothing.
+  EXPECT_EQ(run.rows()[4], L"x") << screen_text(run);
+  run.type(L"\r");
+  ASSERT_TRUE(run.wait_for_text(L"Type mismatch.")) << screen_text(run);
+}
+
+struct ControlCase {
+  const char* label;
+  DWORD event;
+  bool as_key;  // pressed on the keyboard, not sent by a program
+};
+
+void PrintTo(const ControlCase& row, std::ostream* out) { *out << row.label; }
+
+class ControlEvents : public ::testing::TestWithParam<ControlCase> {};
+
+TEST_P(ControlEvents, EndWithStatusControlCExitAndRestoreTheConsole) {
+  const Folder folder;
+  ConsoleRun run(folder, operators_console);
+  ASSERT_TRUE(run.wait_for_text(L"Press any key")) << screen_text(run);
+  run.type(L"\r1\r");
+  ASSERT_TRUE(run.wait_for_text(L"Enter number of entry")) << screen_text(run);
+  run.type(L"3");
+  ASSERT_TRUE(run.wait_for_text(L"cancel):3")) << screen_text(run);
+  if (GetParam().as_key) {
+    run.press({{'C', 0x03, LEFT_CTRL_PRESSED}});
+  } else {
+    run.send(GetParam().event);
+  }
+  EXPECT_EQ(run.wait_exit(), status_control_c_exit);
+  expect_restored(run);
+  EXPECT_EQ(folder.file("data1.txt"), "<missing>");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ControlEvents,
+                         ::testing::Values(ControlCase{"CtrlCPressed", CTRL_C_EVENT, true},
+                                           ControlCase{"CtrlCSent", CTRL_C_EVENT, false}),
+                         [](const ::testing::TestParamInfo<ControlCase>& row) {
+                           return std::string(row.param.label);
+                         });
+
+}  // namespace
+}  // namespace noxel::windows_test

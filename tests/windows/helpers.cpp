@@ -1,0 +1,53 @@
+#include "helpers.h"
+
+#include <windows.h>
+
+#include <cwchar>
+#include <exception>
+#include <string>
+#include <thread>
+
+#include "console/console_guard.h"
+
+namespace noxel::windows_test {
+
+namespace {
+
+void write_listing_while_the_event_waits(DWORD event, const wchar_t* file) {
+  const HANDLE started = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread console_thread([&] {
+    SetEvent(started);
+    noxel::on_console_event(event);
+  });
+  WaitForSingleObject(started, INFINITE);
+  // Long enough for the event to be waiting on the dialogue.
+  Sleep(50);
+  const HANDLE listing = CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  for (int piece = 1; piece <= listing_pieces; ++piece) {
+    const std::string line = "piece " + std::to_string(piece) + "\r\n";
+    DWORD written = 0;
+    WriteFile(listing, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    Sleep(20);
+  }
+  CloseHandle(listing);
+  const noxel::ConsoleWait waiting;
+  console_thread.join();  // it ends the program
+}
+
+}  // namespace
+
+int run_helper(int argc, wchar_t** argv) {
+  noxel::guard_console(GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE));
+  const std::wstring what = argc > 2 ? argv[2] : L"";
+  if (what == L"crash") {
+    RaiseException(EXCEPTION_ACCESS_VIOLATION, 0, 0, nullptr);
+  } else if (what == L"terminate") {
+    std::terminate();
+  } else if (what == L"listing" && argc == 5) {
+    write_listing_while_the_event_waits(static_cast<DWORD>(std::wcstoul(argv[3], nullptr, 10)),
+                                        argv[4]);
+  }
+  return 2;
+}
+
+}  // namespace noxel::windows_test

@@ -1,0 +1,17 @@
+// Programs the console tests run in place of noxel.exe, to take the ways out
+// no run of noxel can be made to take: each guards the console as noxel does.
+//   crash                  raises an access violation
+//   terminate              calls std::terminate
+//   listing EVENT FILE     has the console's EVENT come on a thread of its
+//                          own while it writes a listing to FILE, piece by
+//                          piece, then waits for input
+#pragma once
+
+namespace noxel::windows_test {
+
+// Pieces of the helper's listing, each one line.
+inline constexpr int listing_pieces = 10;
+
+int run_helper(int argc, wchar_t** argv);
+
+}  // namespace noxel::windows_test

@@ -1,0 +1,69 @@
+// The ways out of a guarded console that no run of noxel can be made to
+// take, taken by a helper that guards the console as noxel does: a crash,
+// std::terminate, and each console event while a listing is being written.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "desk_run.h"
+#include "helpers.h"
+
+namespace noxel::windows_test {
+namespace {
+
+const ConsoleState operators_console{ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT |
+                                         ENABLE_ECHO_INPUT | ENABLE_INSERT_MODE |
+                                         ENABLE_EXTENDED_FLAGS,
+                                     ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT, 850, 437};
+
+std::string whole_listing() {
+  std::string listing;
+  for (int piece = 1; piece <= listing_pieces; ++piece) {
+    listing += "piece " + std::to_string(piece) + "\r\n";
+  }
+  return listing;
+}
+
+struct WayCase {
+  const char* label;
+  std::vector<std::wstring> helper;  // "listing" gets the event and the file
+  DWORD status;
+};
+
+void PrintTo(const WayCase& row, std::ostream* out) { *out << row.label; }
+
+class GuardedWaysOut : public ::testing::TestWithParam<WayCase> {};
+
+TEST_P(GuardedWaysOut, RestoreTheConsoleWithTheirStatus) {
+  const Folder folder;
+  std::vector<std::wstring> helper = GetParam().helper;
+  const bool writes = helper.front() == L"listing";
+  if (writes) {
+    helper.push_back((folder.run() / "data1.txt").wstring());
+  }
+  ConsoleRun run(folder, operators_console, helper);
+  EXPECT_EQ(run.wait_exit(), GetParam().status);
+  ASSERT_TRUE(run.state_at_end().has_value()) << "the console host gave no state at the end";
+  EXPECT_EQ(describe(*run.state_at_end()), describe(run.state_at_start()));
+  if (writes) {
+    // The listing being written when the event came is whole.
+    EXPECT_EQ(folder.file("data1.txt"), whole_listing());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, GuardedWaysOut,
+    ::testing::Values(
+        WayCase{"Crash", {L"crash"}, 0xC0000005}, WayCase{"Terminate", {L"terminate"}, 3},
+        WayCase{"CtrlCDuringAListing", {L"listing", std::to_wstring(CTRL_C_EVENT)}, 0xC000013A},
+        WayCase{
+            "CtrlBreakDuringAListing", {L"listing", std::to_wstring(CTRL_BREAK_EVENT)}, 0xC000013A},
+        WayCase{"WindowClosedDuringAListing", {L"listing", std::to_wstring(CTRL_CLOSE_EVENT)}, 1},
+        WayCase{"LogOffDuringAListing", {L"listing", std::to_wstring(CTRL_LOGOFF_EVENT)}, 1},
+        WayCase{"ShutDownDuringAListing", {L"listing", std::to_wstring(CTRL_SHUTDOWN_EVENT)}, 1}),
+    [](const ::testing::TestParamInfo<WayCase>& row) { return std::string(row.param.label); });
+
+}  // namespace
+}  // namespace noxel::windows_test
