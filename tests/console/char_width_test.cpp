@@ -42,10 +42,11 @@ INSTANTIATE_TEST_SUITE_P(
                       WidthCase{"combining_acute", "\xCC\x81", 0},            // U+0301, Mn
                       WidthCase{"tamil_vowel_sign_i", "\xE0\xAF\x80", 0},     // U+0BC0, Mn
                       WidthCase{"enclosing_circle", "\xE2\x83\x9D", 0},       // U+20DD, Me
-                      WidthCase{"soft_hyphen", "\xC2\xAD", 0},                // U+00AD, Cf
                       WidthCase{"zero_width_joiner", "\xE2\x80\x8D", 0},      // U+200D, Cf
                       WidthCase{"ideographic_tone_mark", "\xE3\x80\xAA", 0},  // U+302A, Mn and Wide
                       WidthCase{"variation_selector_supplement", "\xF3\xA0\x84\x80", 0},  // U+E0100
+                      // Cf, but drawn as a hyphen.
+                      WidthCase{"soft_hyphen", "\xC2\xAD", 1},                      // U+00AD
                       WidthCase{"spacing_mark_takes_a_column", "\xE0\xAE\xBE", 1},  // U+0BBE, Mc
                       // A byte that starts no character: the terminal's replacement glyph.
                       WidthCase{"stray_byte", "\xFF", 1},

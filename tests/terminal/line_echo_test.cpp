@@ -30,6 +30,7 @@ const std::string wang = "\xE7\x8E\x8B";  // 王, a wide character
 const std::string xiao = "\xE5\xB0\x8F";  // 小
 const std::string ming = "\xE6\x98\x8E";  // 明
 const std::string acute = "\xCC\x81";     // a combining mark
+const std::string soft_hyphen = "\xC2\xAD";
 const char backspace = '\x7f';
 
 struct EchoCase {
@@ -109,6 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
         EchoCase{"EmptiedOverRows", 3, "", "abcdefg" + std::string(9, backspace)},
         EchoCase{"PromptFillsItsRow", 5, "Name:", std::string("ab") + backspace + backspace},
         EchoCase{"PromptFillsItsRowAndStays", 5, "Name:", std::string("ab") + backspace},
+        // A format character that terminals draw in a column of its own.
+        EchoCase{"SoftHyphen", 10, "N:", "a" + soft_hyphen + backspace + "x"},
+        // The prompt itself takes more than one row.
+        EchoCase{"PromptWraps", 10, name_prompt, "abcdefgh" + std::string(3, backspace)},
         EchoCase{"MixedAtThreeColumns", 3, "N:",
                  "a" + wang + "b" + acute + "c" + repeat(3, std::string(1, backspace)) + wang}),
     [](const ::testing::TestParamInfo<EchoCase>& row) { return std::string(row.param.label); });
