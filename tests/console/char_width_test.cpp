@@ -36,8 +36,12 @@ INSTANTIATE_TEST_SUITE_P(
                       WidthCase{"cjk_extension_b", "\xF0\xA0\x80\x80", 2},  // U+20000
                       WidthCase{"hangul_jamo_first", "\xE1\x84\x80", 2},  // U+1100, a range's first
                       WidthCase{"hangul_jamo_last", "\xE1\x85\x9F", 2},   // U+115F, its last
-                      WidthCase{"after_the_jamo_range", "\xE1\x85\xA0", 1},  // U+1160
-                      WidthCase{"halfwidth_katakana", "\xEF\xBD\xB1", 1},    // U+FF71
+                      // The vowels and final consonants join the syllable begun before.
+                      WidthCase{"hangul_vowel_filler", "\xE1\x85\xA0", 0},  // U+1160, after it
+                      WidthCase{"hangul_final_last", "\xE1\x87\xBF", 0},    // U+11FF
+                      WidthCase{"after_the_final_consonants", "\xE1\x88\x80", 1},  // U+1200
+                      WidthCase{"hangul_final_extended", "\xED\x9F\x8B", 0},       // U+D7CB
+                      WidthCase{"halfwidth_katakana", "\xEF\xBD\xB1", 1},          // U+FF71
                       // Combining marks (Mn, Me) and format characters (Cf): none.
                       WidthCase{"combining_acute", "\xCC\x81", 0},            // U+0301, Mn
                       WidthCase{"tamil_vowel_sign_i", "\xE0\xAF\x80", 0},     // U+0BC0, Mn

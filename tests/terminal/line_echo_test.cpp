@@ -31,6 +31,8 @@ const std::string xiao = "\xE5\xB0\x8F";  // 小
 const std::string ming = "\xE6\x98\x8E";  // 明
 const std::string acute = "\xCC\x81";     // a combining mark
 const std::string soft_hyphen = "\xC2\xAD";
+const std::string hangul_g = "\xE1\x84\x80";  // U+1100, a leading consonant: wide
+const std::string hangul_a = "\xE1\x85\xA1";  // U+1161, a vowel that joins it
 const char backspace = '\x7f';
 
 struct EchoCase {
@@ -112,6 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
         EchoCase{"PromptFillsItsRowAndStays", 5, "Name:", std::string("ab") + backspace},
         // A format character that terminals draw in a column of its own.
         EchoCase{"SoftHyphen", 10, "N:", "a" + soft_hyphen + backspace + "x"},
+        // A Hangul syllable typed as its letters: the vowel joins the wide
+        // consonant before it.
+        EchoCase{"HangulLetters", 10, "N:", hangul_g + hangul_a + backspace + "x"},
         // The prompt itself takes more than one row.
         EchoCase{"PromptWraps", 10, name_prompt, "abcdefgh" + std::string(3, backspace)},
         EchoCase{"MixedAtThreeColumns", 3, "N:",
