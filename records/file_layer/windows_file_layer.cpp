@@ -1,0 +1,265 @@
+// The file layer on Windows. A replace passes through these states, and a
+// kill in any of them leaves what it says:
+//   locked     the old file is open and locked; nothing has changed.
+//   new file   a hidden new file beside it is written and flushed; the old
+//              file is as it was (a kill leaves the new file behind, named
+//              .data1.txt.XXXXXX, holding the newest roster).
+//   renamed    ReplaceFileW (or, with no old file, MoveFileExW with
+//              MOVEFILE_WRITE_THROUGH) has put the new file in its place,
+//              with the old one's access list and attributes.
+// A file that cannot be replaced without losing something (a second name,
+// a link, a viewer holding it that forbids its removal) is written in place
+// under its lock instead: a kill in the middle of that write can leave the
+// new listing followed by the old one's end. An append writes the listing at
+// the end under the lock in one write; a write that fails or takes part of
+// it, and a flush that fails, cut the file back to where it ended.
+#include <string>
+#include <string_view>
+#include <windows.h>
+
+#include "records/file_layer/file_layer.h"
+#include "records/file_layer/windows_file_calls.h"
+#include "records/file_layer/windows_names.h"
+#include "records/file_layer/windows_place.h"
+#include "records/file_layer/windows_reasons.h"
+#include "records/file_layer/windows_write_steps.h"
+
+namespace noxel {
+
+namespace {
+
+// Another desk replacing the file again and again is given up on after this.
+constexpr int tries_while_replaced = 100;
+constexpr int tries_for_a_free_name = 100;
+
+constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+WriteResult failed(DWORD error) { return {WriteOutcome::failed, reason_for(error)}; }
+
+WriteResult written() { return {}; }
+
+// Calls `step` until it succeeds or fails with an error that does not come
+// and go, or the patience is used up. Returns 0 or the error.
+template <typename Step>
+DWORD patiently(Patience& patience, Step step) {
+  for (;;) {
+    if (step() != 0) {
+      return 0;
+    }
+    const DWORD error = ::GetLastError();
+    if (!comes_and_goes(error) || !patience.wait()) {
+      return error;
+    }
+  }
+}
+
+unsigned long long salt() {
+  static unsigned long long counter = 0;
+  return (static_cast<unsigned long long>(::GetCurrentProcessId()) << 20U) ^
+         (windows_file_calls.tick() * 2654435761ULL) ^ ++counter * 40503ULL;
+}
+
+// A new file beside `path` holding `bytes`, flushed and closed: its name in
+// `name`. Returns 0 or the error; on an error no new file stays.
+DWORD write_new_file(const std::wstring& path, std::string_view bytes, Patience& patience,
+                     std::wstring& name) {
+  HANDLE file = INVALID_HANDLE_VALUE;
+  for (int tries = 0; file == INVALID_HANDLE_VALUE; ++tries) {
+    name = new_file_name(path, salt());
+    const DWORD error = patiently(patience, [&] {
+      file = windows_file_calls.create_file(name.c_str(), GENERIC_WRITE, share_all, CREATE_NEW,
+                                            FILE_ATTRIBUTE_NORMAL);
+      return file != INVALID_HANDLE_VALUE;
+    });
+    if (error != 0 && (error != ERROR_FILE_EXISTS || tries == tries_for_a_free_name)) {
+      return error;
+    }
+  }
+  DWORD error = write_whole_at(file, bytes, 0);
+  if (error == 0) {
+    error = flush(file);
+  }
+  if (windows_file_calls.close_handle(file) == 0 && error == 0) {
+    error = ::GetLastError();
+  }
+  if (error != 0) {
+    windows_file_calls.delete_file(name.c_str());
+  }
+  return error;
+}
+
+// The new name flushed too: NTFS writes a file's metadata, its name among
+// it, to disk with the file.
+WriteResult flushed_name(const std::wstring& path) {
+  const HANDLE file =
+      windows_file_calls.create_file(path.c_str(), GENERIC_WRITE, share_all, OPEN_EXISTING, 0);
+  DWORD error = file == INVALID_HANDLE_VALUE ? ::GetLastError() : flush(file);
+  if (file != INVALID_HANDLE_VALUE) {
+    windows_file_calls.close_handle(file);
+  }
+  if (error != 0) {
+    return {WriteOutcome::written_not_flushed, reason_for(error)};
+  }
+  return written();
+}
+
+// Puts the new file `name` in the place of the old file at `path`; the old
+// one is closed first, as ReplaceFileW needs. On failure the old file is as
+// it was and the new one is gone.
+WriteResult replace_whole(WindowsPlace& place, std::string_view bytes, Patience& patience) {
+  std::wstring name;
+  if (const DWORD error = write_new_file(place.path, bytes, patience, name); error != 0) {
+    close_place(place);
+    return failed(error);
+  }
+  close_place(place);
+  DWORD error = patiently(
+      patience, [&] { return windows_file_calls.replace_file(place.path.c_str(), name.c_str()); });
+  // The old file is gone but the new one kept its own name.
+  if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
+    error = patiently(patience, [&] {
+      return windows_file_calls.move_file(name.c_str(), place.path.c_str(), MOVEFILE_WRITE_THROUGH);
+    });
+  }
+  if (error != 0) {
+    windows_file_calls.delete_file(name.c_str());
+    return failed(error);
+  }
+  return flushed_name(place.path);
+}
+
+// Nothing at `path`: a new file, given the name once it is whole and
+// flushed, never over a file that another program put there meanwhile
+// (start_again in `error` then).
+WriteResult create_whole(const std::wstring& path, std::string_view bytes, Patience& patience,
+                         DWORD& error) {
+  std::wstring name;
+  error = write_new_file(path, bytes, patience, name);
+  if (error != 0) {
+    return failed(error);
+  }
+  error = patiently(patience, [&] {
+    return windows_file_calls.move_file(name.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH);
+  });
+  if (error != 0) {
+    windows_file_calls.delete_file(name.c_str());
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+      error = start_again;
+    }
+    return failed(error);
+  }
+  return written();
+}
+
+// The listing over the file's old content, cut to its length. On failure
+// the old content is put back.
+WriteResult write_in_place(WindowsPlace& place, std::string_view bytes) {
+  std::string old;
+  if (const DWORD error = read_whole(place.file, place.size, old); error != 0) {
+    return failed(error);
+  }
+  DWORD error = write_whole_at(place.file, bytes, 0);
+  if (error == 0 && windows_file_calls.set_end_of_file(place.file, bytes.size()) == 0) {
+    error = ::GetLastError();
+  }
+  if (error == 0) {
+    error = flush(place.file);
+  }
+  if (error == 0) {
+    return written();
+  }
+  WriteResult result = failed(error);
+  if (write_whole_at(place.file, old, 0) != 0 || take_back(place.file, old.size()) != 0) {
+    result.reason += "; the file may be left incomplete";
+  }
+  return result;
+}
+
+// The listing at the end of the file, where it ended when it was locked.
+WriteResult append_locked(WindowsPlace& place, std::string_view bytes) {
+  DWORD error = write_whole_at(place.file, bytes, place.size);
+  if (error == 0) {
+    error = flush(place.file);
+  }
+  if (error == 0) {
+    return written();
+  }
+  WriteResult result = failed(error);
+  if (take_back(place.file, place.size) != 0) {
+    result.reason += "; the file may still hold part of the listing";
+  } else if (place.created) {
+    // An empty file this append made goes again.
+    windows_file_calls.delete_file(place.path.c_str());
+  }
+  return result;
+}
+
+}  // namespace
+
+WriteResult replace_file(const char* path, std::string_view bytes) {
+  std::wstring name;
+  if (const DWORD error = windows_path(path, name); error != 0) {
+    return failed(error);
+  }
+  Patience patience;
+  for (int replaced = 0; replaced < tries_while_replaced;) {
+    WindowsPlace place;
+    const DWORD found = find_place(name, WindowsOperation::replace, patience, place);
+    if (found == start_again || found == waited) {
+      replaced += found == start_again ? 1 : 0;
+      continue;
+    }
+    if (found != 0) {
+      return failed(found);
+    }
+    switch (place.kind) {
+      case WindowsPlaceKind::refused:
+        return failed(place.refusal);
+      case WindowsPlaceKind::nothing: {
+        DWORD error = 0;
+        WriteResult result = create_whole(name, bytes, patience, error);
+        if (error == start_again) {
+          ++replaced;
+          continue;
+        }
+        return result;
+      }
+      case WindowsPlaceKind::to_replace:
+        return replace_whole(place, bytes, patience);
+      case WindowsPlaceKind::in_place: {
+        WriteResult result = write_in_place(place, bytes);
+        close_place(place);
+        return result;
+      }
+    }
+  }
+  return failed(keeps_being_replaced);
+}
+
+WriteResult append_file(const char* path, std::string_view bytes) {
+  std::wstring name;
+  if (const DWORD error = windows_path(path, name); error != 0) {
+    return failed(error);
+  }
+  Patience patience;
+  for (int replaced = 0; replaced < tries_while_replaced;) {
+    WindowsPlace place;
+    const DWORD found = find_place(name, WindowsOperation::append, patience, place);
+    if (found == start_again || found == waited) {
+      replaced += found == start_again ? 1 : 0;
+      continue;
+    }
+    if (found != 0) {
+      return failed(found);
+    }
+    if (place.kind == WindowsPlaceKind::refused) {
+      return failed(place.refusal);
+    }
+    WriteResult result = append_locked(place, bytes);
+    close_place(place);
+    return result;
+  }
+  return failed(keeps_being_replaced);
+}
+
+}  // namespace noxel

@@ -1,0 +1,44 @@
+// Where a record file's name leads on Windows, decided once for both writes:
+// nothing yet, a file to replace by a new one, a file to write in place, or
+// a place refused with its reason. A file to write is opened (sharing read,
+// write and delete, so a viewer that has it open is no hindrance) and locked
+// with LockFileEx before its size is read; the lock waits out another desk's
+// write by trying again, with the file closed in between, so that a waiting
+// desk never holds the file another desk is about to replace.
+#pragma once
+
+#include <string>
+#include <windows.h>
+
+namespace noxel {
+
+enum class WindowsPlaceKind { nothing, to_replace, in_place, refused };
+
+enum class WindowsOperation { replace, append };
+
+struct WindowsPlace {
+  WindowsPlaceKind kind = WindowsPlaceKind::nothing;
+  std::wstring path{};
+  HANDLE file = INVALID_HANDLE_VALUE;  // open and locked, for to_replace and in_place
+  bool locked = false;                 // false where the file system has no locks
+  bool created = false;                // the append made the file
+  ULONGLONG size = 0;                  // the file's length once locked
+  DWORD refusal = 0;                   // why not, for a refused place
+};
+
+// Not failures: another program changed the place meanwhile, or had it in
+// the way and was waited for one step, so the write finds it again.
+inline constexpr DWORD start_again = MAXDWORD;
+inline constexpr DWORD waited = MAXDWORD - 1;
+
+class Patience;
+
+// Finds, opens and locks where `path` leads for `operation`; the append
+// creates a missing file. Returns 0, start_again, waited or the failure.
+DWORD find_place(const std::wstring& path, WindowsOperation operation, Patience& patience,
+                 WindowsPlace& place);
+
+// Unlocks and closes what find_place opened.
+void close_place(WindowsPlace& place);
+
+}  // namespace noxel

@@ -1,0 +1,72 @@
+#include "records/file_layer/windows_write_steps.h"
+
+#include "records/file_layer/windows_file_calls.h"
+#include "records/file_layer/windows_reasons.h"
+
+namespace noxel {
+
+Patience::Patience() : start_(windows_file_calls.tick()) {}
+
+bool Patience::wait() {
+  if (windows_file_calls.tick() - start_ >= in_use_patience_ms) {
+    return false;
+  }
+  windows_file_calls.sleep(retry_step_ms);
+  return true;
+}
+
+bool comes_and_goes(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
+         error == ERROR_LOCK_VIOLATION || error == ERROR_UNABLE_TO_REMOVE_REPLACED ||
+         error == ERROR_USER_MAPPED_FILE;
+}
+
+DWORD write_whole_at(HANDLE file, std::string_view bytes, ULONGLONG offset) {
+  if (bytes.size() > MAXDWORD) {
+    return ERROR_FILE_TOO_LARGE;
+  }
+  const auto size = static_cast<DWORD>(bytes.size());
+  DWORD put = 0;
+  if (windows_file_calls.write_at(file, bytes.data(), size, &put, offset) == 0) {
+    return ::GetLastError();
+  }
+  return put == size ? 0 : cut_short;
+}
+
+DWORD read_whole(HANDLE file, ULONGLONG size, std::string& bytes) {
+  if (size > MAXDWORD) {
+    return ERROR_FILE_TOO_LARGE;
+  }
+  bytes.assign(static_cast<std::size_t>(size), '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    DWORD part = 0;
+    const auto wanted = static_cast<DWORD>(bytes.size() - got);
+    if (windows_file_calls.read_at(file, bytes.data() + got, wanted, &part, got) == 0) {
+      const DWORD error = ::GetLastError();
+      if (error == ERROR_HANDLE_EOF) {
+        break;
+      }
+      return error;
+    }
+    if (part == 0) {
+      break;
+    }
+    got += part;
+  }
+  bytes.resize(got);
+  return 0;
+}
+
+DWORD flush(HANDLE file) {
+  return windows_file_calls.flush_file_buffers(file) != 0 ? 0 : ::GetLastError();
+}
+
+DWORD take_back(HANDLE file, ULONGLONG size) {
+  if (windows_file_calls.set_end_of_file(file, size) == 0) {
+    return ::GetLastError();
+  }
+  return flush(file);
+}
+
+}  // namespace noxel

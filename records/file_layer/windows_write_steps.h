@@ -1,0 +1,46 @@
+// The steps every record-file write on Windows is made of: waiting out an
+// error that comes and goes, the write at an offset, the read of what was
+// there, and the take-back. Each step returns 0 or the Win32 error.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <windows.h>
+
+namespace noxel {
+
+// How long a sharing violation, an access denied or a lock held by another
+// program is waited out before it is reported: a virus scanner holds a new
+// file for a moment, another desk holds the lock for one write.
+inline constexpr ULONGLONG in_use_patience_ms = 2000;
+inline constexpr DWORD retry_step_ms = 20;
+
+// The time one operation has left to wait, from its start.
+class Patience {
+ public:
+  Patience();
+  // Waits one step and says true, or says false when the time is up.
+  bool wait();
+
+ private:
+  ULONGLONG start_;
+};
+
+// An error another program causes while it has the file, or a new file,
+// open: worth trying again.
+bool comes_and_goes(DWORD error);
+
+// All of `bytes` at `offset`, in one write; a write that takes less is
+// `cut_short`, never continued.
+DWORD write_whole_at(HANDLE file, std::string_view bytes, ULONGLONG offset);
+
+// The file's first `size` bytes, or fewer when it is shorter.
+DWORD read_whole(HANDLE file, ULONGLONG size, std::string& bytes);
+
+// Flushes the file to disk.
+DWORD flush(HANDLE file);
+
+// Cuts the file back to `size` and flushes it.
+DWORD take_back(HANDLE file, ULONGLONG size);
+
+}  // namespace noxel

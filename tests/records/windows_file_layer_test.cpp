@@ -1,0 +1,438 @@
+// The Windows file layer under Wine: what each kind of place at data1.txt
+// becomes after a rewrite and after an append, then the layer with its calls
+// made to fail, and with another desk or program holding the file. The
+// layer's clock is the fake one of WindowsFileFaults throughout, so waiting
+// out another program takes no time.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+#include <windows.h>
+
+#include "records/file_layer/file_layer.h"
+#include "records/file_layer/windows_write_steps.h"
+#include "tests/support/scripted_console.h"
+#include "tests/support/windows_file_faults.h"
+
+namespace noxel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string old_bytes = "old roster\r\nlonger than the new listing\r\n";
+// CR LF and a lone LF as they are, a UTF-8 name, and Ctrl+Z, which a text
+// mode would take for the end of the file.
+const std::string listing = "Name[1]\tZo\xc3\xab\r\nIn[1]\t2:5\n\x1a\r\n";
+const std::string theirs = "another desk's listing\r\n";
+
+constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// What another program holds open while the row is written.
+HANDLE held = INVALID_HANDLE_VALUE;
+
+void let_go() {
+  if (held != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(held);
+    held = INVALID_HANDLE_VALUE;
+  }
+}
+
+void hold(const wchar_t* path, DWORD access, DWORD share) {
+  held = ::CreateFileW(path, access, share, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE) << ::GetLastError();
+}
+
+std::string bytes_at(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    return "<missing>";
+  }
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void put(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+struct Identity {
+  bool exists = false;
+  DWORD volume = 0, high = 0, low = 0, links = 0;
+  bool operator==(const Identity&) const = default;
+};
+
+Identity identity_of(const fs::path& path) {
+  const HANDLE file = ::CreateFileW(path.c_str(), 0, share_all, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return {};
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  ::GetFileInformationByHandle(file, &info);
+  ::CloseHandle(file);
+  return {true, info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow,
+          info.nNumberOfLinks};
+}
+
+// Every name in the folder but data1.txt, the folders' contents too: a new
+// file left behind shows here.
+std::set<std::wstring> others() {
+  std::set<std::wstring> names;
+  for (const auto& entry : fs::recursive_directory_iterator(".")) {
+    if (entry.path().filename() != L"data1.txt") {
+      names.insert(entry.path().wstring());
+    }
+  }
+  return names;
+}
+
+void clear_attributes() {
+  for (const auto& entry : fs::recursive_directory_iterator(".")) {
+    ::SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+}
+
+const char* const in_use = "The file is in use by another program";
+
+struct After {
+  const char* reason;  // nullptr: written
+  std::string bytes;   // at the name, and at its other name if it has one
+  bool same_file;      // as before the write, when there was one
+};
+
+struct PlaceCase {
+  const char* what;
+  std::function<void()> arrange;
+  const char* name;           // written, in UTF-8
+  fs::path look;              // the same name, looked at
+  const wchar_t* other_name;  // another name of the same file, or nullptr
+  After rewritten;
+  After appended;
+};
+
+const fs::path utf8_folder = L"Zo\u00eb \u2615";
+
+const PlaceCase place_cases[] = {
+    {"nothing there",
+     [] {},
+     "data1.txt",
+     L"data1.txt",
+     nullptr,
+     {nullptr, listing, false},
+     {nullptr, listing, false}},
+    {"a file with one name",
+     [] { put("data1.txt", old_bytes); },
+     "data1.txt",
+     L"data1.txt",
+     nullptr,
+     {nullptr, listing, false},
+     {nullptr, old_bytes + listing, true}},
+    {"a file with a second name",
+     [] {
+       put("data1.txt", old_bytes);
+       ASSERT_TRUE(::CreateHardLinkW(L"other.txt", L"data1.txt", nullptr));
+     },
+     "data1.txt",
+     L"data1.txt",
+     L"other.txt",
+     {nullptr, listing, true},
+     {nullptr, old_bytes + listing, true}},
+    {"a read-only file",
+     [] {
+       put("data1.txt", old_bytes);
+       ASSERT_TRUE(::SetFileAttributesW(L"data1.txt", FILE_ATTRIBUTE_READONLY));
+     },
+     "data1.txt",
+     L"data1.txt",
+     nullptr,
+     {"The file is read-only", old_bytes, true},
+     {"The file is read-only", old_bytes, true}},
+    {"a directory",
+     [] { ASSERT_TRUE(::CreateDirectoryW(L"data1.txt", nullptr)); },
+     "data1.txt",
+     L"data1.txt",
+     nullptr,
+     {"Is a directory", "<missing>", true},
+     {"Is a directory", "<missing>", true}},
+    {"a viewer that lets it be written but not removed",
+     [] {
+       put("data1.txt", old_bytes);
+       hold(L"data1.txt", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+     },
+     "data1.txt",
+     L"data1.txt",
+     nullptr,
+     {nullptr, listing, true},
+     {nullptr, old_bytes + listing, true}},
+    {"a program that lets it be read only",
+     [] {
+       put("data1.txt", old_bytes);
+       hold(L"data1.txt", GENERIC_READ, FILE_SHARE_READ);
+     },
+     "data1.txt",
+     L"data1.txt",
+     nullptr,
+     {in_use, old_bytes, true},
+     {in_use, old_bytes, true}},
+    {"a program that keeps it locked",
+     [] {
+       put("data1.txt", old_bytes);
+       hold(L"data1.txt", GENERIC_READ | GENERIC_WRITE, share_all);
+       OVERLAPPED at{};
+       ASSERT_TRUE(::LockFileEx(held, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &at));
+     },
+     "data1.txt",
+     L"data1.txt",
+     nullptr,
+     {in_use, old_bytes, true},
+     {in_use, old_bytes, true}},
+    {"a folder with a UTF-8 name",
+     [] {
+       fs::create_directory(utf8_folder);
+       put(utf8_folder / L"data1.txt", old_bytes);
+     },
+     "Zo\xc3\xab \xe2\x98\x95/data1.txt",
+     utf8_folder / L"data1.txt",
+     nullptr,
+     {nullptr, listing, false},
+     {nullptr, old_bytes + listing, true}},
+};
+
+void check_place(const PlaceCase& c, bool rewrite) {
+  const After& want = rewrite ? c.rewritten : c.appended;
+  SCOPED_TRACE(std::string(c.what) + (rewrite ? ", rewritten" : ", appended"));
+  TempDir dir;
+  const WindowsFileFaults faults;
+  c.arrange();
+  const fs::path& look = c.look;
+  const Identity before = identity_of(look);
+  const std::set<std::wstring> others_before = others();
+
+  const WriteResult result = rewrite ? replace_file(c.name, listing) : append_file(c.name, listing);
+  let_go();
+  if (want.reason != nullptr) {
+    EXPECT_EQ(result.outcome, WriteOutcome::failed);
+    EXPECT_EQ(result.reason, want.reason);
+  } else {
+    EXPECT_EQ(result.outcome, WriteOutcome::written) << result.reason;
+  }
+  EXPECT_EQ(bytes_at(look), want.bytes);
+  if (c.other_name != nullptr) {
+    EXPECT_EQ(bytes_at(c.other_name), want.bytes);
+  }
+  if (before.exists) {
+    EXPECT_EQ(identity_of(look) == before, want.same_file);
+  }
+  EXPECT_EQ(others(), others_before);
+  clear_attributes();
+}
+
+TEST(WindowsFileLayer, PlacesRewritten) {
+  for (const PlaceCase& c : place_cases) {
+    check_place(c, true);
+  }
+}
+
+TEST(WindowsFileLayer, PlacesAppended) {
+  for (const PlaceCase& c : place_cases) {
+    check_place(c, false);
+  }
+}
+
+// The layer's calls made to fail, with data1.txt as `arrange` leaves it.
+struct FaultCase {
+  const char* what;
+  bool rewrite;
+  std::function<void()> arrange;
+  std::function<void(WindowsFileFaults&)> faults;
+  WriteOutcome outcome;
+  std::string reason;  // "" when written
+  std::string bytes;   // at data1.txt afterwards
+};
+
+void one_name() { put("data1.txt", old_bytes); }
+
+void two_names() {
+  one_name();
+  ASSERT_TRUE(::CreateHardLinkW(L"other.txt", L"data1.txt", nullptr));
+}
+
+void nothing() {}
+
+// The new file beside data1.txt that a replace writes first.
+const std::wstring new_file = L"\\.data1.txt.";
+
+const FaultCase fault_cases[] = {
+    {"an append whose write fails", false, one_name,
+     [](WindowsFileFaults& f) { f.fail("write_at", ERROR_DISK_FULL); }, WriteOutcome::failed,
+     "There is not enough space on the disk", old_bytes},
+    {"an append whose write takes part of the listing", false, one_name,
+     [](WindowsFileFaults& f) { f.cut_write(1, 5); }, WriteOutcome::failed,
+     "Only part of the listing was written", old_bytes},
+    {"an append whose flush fails", false, one_name,
+     [](WindowsFileFaults& f) { f.fail("flush_file_buffers", ERROR_WRITE_PROTECT); },
+     WriteOutcome::failed, "The disk is write-protected", old_bytes},
+    {"an append whose flush and take-back fail", false, one_name,
+     [](WindowsFileFaults& f) {
+       f.fail("flush_file_buffers", ERROR_WRITE_PROTECT);
+       f.fail("set_end_of_file", ERROR_WRITE_PROTECT);
+     },
+     WriteOutcome::failed,
+     "The disk is write-protected; the file may still hold part of the listing",
+     old_bytes + listing},
+    {"the first append, whose write fails", false, nothing,
+     [](WindowsFileFaults& f) { f.fail("write_at", ERROR_DISK_FULL); }, WriteOutcome::failed,
+     "There is not enough space on the disk", "<missing>"},
+    {"a replace whose new file cannot be written", true, one_name,
+     [](WindowsFileFaults& f) { f.fail("write_at", ERROR_DISK_FULL); }, WriteOutcome::failed,
+     "There is not enough space on the disk", old_bytes},
+    {"a replace whose new file cannot be flushed", true, one_name,
+     [](WindowsFileFaults& f) { f.fail("flush_file_buffers", ERROR_WRITE_PROTECT); },
+     WriteOutcome::failed, "The disk is write-protected", old_bytes},
+    {"a replace in a folder that cannot be written", true, one_name,
+     [](WindowsFileFaults& f) { f.fail_always("create_file", ERROR_ACCESS_DENIED, new_file); },
+     WriteOutcome::failed, "Access is denied", old_bytes},
+    {"a replace whose new file a scanner holds for a moment", true, one_name,
+     [](WindowsFileFaults& f) { f.fail("replace_file", ERROR_SHARING_VIOLATION, 1, 3); },
+     WriteOutcome::written, "", listing},
+    {"a replace whose new file a scanner holds too long", true, one_name,
+     [](WindowsFileFaults& f) { f.fail_always("replace_file", ERROR_SHARING_VIOLATION); },
+     WriteOutcome::failed, in_use, old_bytes},
+    {"a replace that removed the old file but could not rename the new one", true, one_name,
+     [](WindowsFileFaults& f) {
+       f.before("replace_file", [](int) { ::DeleteFileW(L"data1.txt"); });
+       f.fail("replace_file", ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+     },
+     WriteOutcome::written, "", listing},
+    {"a replace whose new name cannot be flushed", true, one_name,
+     [](WindowsFileFaults& f) { f.fail("flush_file_buffers", ERROR_WRITE_PROTECT, 2); },
+     WriteOutcome::written_not_flushed, "The disk is write-protected", listing},
+    {"a first roster while another desk creates one", true, nothing,
+     [](WindowsFileFaults& f) {
+       f.before("move_file", [](int nth) {
+         if (nth == 1) {
+           put("data1.txt", theirs);
+         }
+       });
+     },
+     WriteOutcome::written, "", listing},
+    {"a file with two names whose write fails", true, two_names,
+     [](WindowsFileFaults& f) { f.fail("write_at", ERROR_DISK_FULL); }, WriteOutcome::failed,
+     "There is not enough space on the disk", old_bytes},
+    {"a file with two names whose write takes part", true, two_names,
+     [](WindowsFileFaults& f) { f.cut_write(1, 5); }, WriteOutcome::failed,
+     "Only part of the listing was written", old_bytes},
+    {"a file with two names that cannot be cut", true, two_names,
+     [](WindowsFileFaults& f) { f.fail("set_end_of_file", ERROR_WRITE_PROTECT); },
+     WriteOutcome::failed, "The disk is write-protected", old_bytes},
+    {"a file with two names whose old content cannot be put back", true, two_names,
+     [](WindowsFileFaults& f) {
+       f.cut_write(1, 5);
+       f.fail("write_at", ERROR_WRITE_PROTECT, 2);
+     },
+     WriteOutcome::failed, "Only part of the listing was written; the file may be left incomplete",
+     listing.substr(0, 5) + old_bytes.substr(5)},
+};
+
+TEST(WindowsFileLayer, Faults) {
+  for (const FaultCase& c : fault_cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    c.arrange();
+    const std::set<std::wstring> others_before = others();
+    WindowsFileFaults faults;
+    c.faults(faults);
+    const WriteResult result =
+        c.rewrite ? replace_file("data1.txt", listing) : append_file("data1.txt", listing);
+    EXPECT_EQ(result.outcome, c.outcome) << result.reason;
+    EXPECT_EQ(result.reason, c.reason);
+    EXPECT_EQ(bytes_at("data1.txt"), c.bytes);
+    if (fs::exists("other.txt")) {
+      EXPECT_EQ(bytes_at("other.txt"), c.bytes);
+    }
+    EXPECT_EQ(others(), others_before);
+  }
+}
+
+// Another program in the way is waited out for a bounded time only.
+TEST(WindowsFileLayer, PatienceIsBounded) {
+  TempDir dir;
+  one_name();
+  hold(L"data1.txt", GENERIC_READ, FILE_SHARE_READ);
+  const WindowsFileFaults faults;
+  EXPECT_EQ(append_file("data1.txt", listing).reason, in_use);
+  let_go();
+  EXPECT_GE(faults.waited(), in_use_patience_ms);
+  EXPECT_LT(faults.waited(), 2 * in_use_patience_ms);
+}
+
+// A sharing violation that comes and goes: a program that held data1.txt
+// lets it go after a few waits.
+TEST(WindowsFileLayer, ProgramLetsGoInTime) {
+  for (const bool rewrite : {true, false}) {
+    SCOPED_TRACE(rewrite ? "rewritten" : "appended");
+    TempDir dir;
+    one_name();
+    hold(L"data1.txt", GENERIC_READ, FILE_SHARE_READ);
+    WindowsFileFaults faults;
+    faults.before("sleep", [](int nth) {
+      if (nth == 3) {
+        let_go();
+      }
+    });
+    const WriteResult result =
+        rewrite ? replace_file("data1.txt", listing) : append_file("data1.txt", listing);
+    let_go();
+    EXPECT_EQ(result.outcome, WriteOutcome::written) << result.reason;
+    EXPECT_EQ(bytes_at("data1.txt"), rewrite ? listing : old_bytes + listing);
+  }
+}
+
+// Another desk holds the lock and appends its own listing meanwhile: this
+// one's listing goes after it, at the end the file has once locked.
+TEST(WindowsFileLayer, AppendWaitsForAnotherDesksLock) {
+  TempDir dir;
+  one_name();
+  hold(L"data1.txt", GENERIC_READ | GENERIC_WRITE, share_all);
+  OVERLAPPED at{};
+  ASSERT_TRUE(::LockFileEx(held, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &at));
+  WindowsFileFaults faults;
+  faults.before("sleep", [](int nth) {
+    if (nth != 3) {
+      return;
+    }
+    OVERLAPPED end{};
+    end.Offset = static_cast<DWORD>(old_bytes.size());
+    DWORD put_bytes = 0;
+    ::WriteFile(held, theirs.data(), static_cast<DWORD>(theirs.size()), &put_bytes, &end);
+    OVERLAPPED whole{};
+    ::UnlockFileEx(held, 0, MAXDWORD, MAXDWORD, &whole);
+    let_go();
+  });
+  EXPECT_EQ(append_file("data1.txt", listing).outcome, WriteOutcome::written);
+  let_go();
+  EXPECT_EQ(bytes_at("data1.txt"), old_bytes + theirs + listing);
+}
+
+// Another desk puts a new data1.txt in place between this one's open and its
+// lock: the listing goes into the file that has the name, not the old one.
+TEST(WindowsFileLayer, AppendFollowsAFileReplacedBeforeTheLock) {
+  TempDir dir;
+  one_name();
+  WindowsFileFaults faults;
+  faults.before("lock_file", [](int nth) {
+    if (nth == 1) {
+      put("theirs.txt", theirs);
+      ASSERT_TRUE(::ReplaceFileW(L".\\data1.txt", L".\\theirs.txt", nullptr, 0, nullptr, nullptr));
+    }
+  });
+  EXPECT_EQ(append_file("data1.txt", listing).outcome, WriteOutcome::written);
+  EXPECT_EQ(bytes_at("data1.txt"), theirs + listing);
+}
+
+}  // namespace
+}  // namespace noxel::testing

@@ -1,0 +1,137 @@
+#include "tests/support/windows_file_faults.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace noxel::testing {
+
+namespace {
+
+WindowsFileFaults* active = nullptr;
+const WindowsFileCalls real = real_windows_file_calls();
+
+bool go_on(const char* name, const wchar_t* path = nullptr) { return active->go_on(name, path); }
+
+WindowsFileCalls recording_calls() {
+  return {
+      [](const wchar_t* path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
+        return go_on("create_file", path)
+                   ? real.create_file(path, access, share, disposition, flags)
+                   : INVALID_HANDLE_VALUE;
+      },
+      // A close that fails still frees the handle.
+      [](HANDLE file) {
+        if (!go_on("close_handle")) {
+          const DWORD error = ::GetLastError();
+          real.close_handle(file);
+          ::SetLastError(error);
+          return FALSE;
+        }
+        return real.close_handle(file);
+      },
+      [](HANDLE file, void* bytes, DWORD size, DWORD* got, ULONGLONG offset) {
+        return go_on("read_at") ? real.read_at(file, bytes, size, got, offset) : FALSE;
+      },
+      [](HANDLE file, const void* bytes, DWORD size, DWORD* put, ULONGLONG offset) {
+        return go_on("write_at") ? real.write_at(file, bytes, active->write_cap(size), put, offset)
+                                 : FALSE;
+      },
+      [](HANDLE file) {
+        return go_on("flush_file_buffers") ? real.flush_file_buffers(file) : FALSE;
+      },
+      [](HANDLE file, DWORD flags) {
+        return go_on("lock_file") ? real.lock_file(file, flags) : FALSE;
+      },
+      [](HANDLE file) { return go_on("unlock_file") ? real.unlock_file(file) : FALSE; },
+      [](HANDLE file, BY_HANDLE_FILE_INFORMATION* info) {
+        return go_on("get_file_information") ? real.get_file_information(file, info) : FALSE;
+      },
+      [](HANDLE file, ULONGLONG size) {
+        return go_on("set_end_of_file") ? real.set_end_of_file(file, size) : FALSE;
+      },
+      [](const wchar_t* path) {
+        return go_on("get_file_attributes", path) ? real.get_file_attributes(path)
+                                                  : INVALID_FILE_ATTRIBUTES;
+      },
+      [](const wchar_t* replaced, const wchar_t* replacement) {
+        return go_on("replace_file", replaced) ? real.replace_file(replaced, replacement) : FALSE;
+      },
+      [](const wchar_t* from, const wchar_t* to, DWORD flags) {
+        return go_on("move_file", to) ? real.move_file(from, to, flags) : FALSE;
+      },
+      [](const wchar_t* path) {
+        return go_on("delete_file", path) ? real.delete_file(path) : FALSE;
+      },
+      [](DWORD milliseconds) {
+        active->sleep(milliseconds);
+        go_on("sleep");
+      },
+      [] { return active->tick(); },
+  };
+}
+
+}  // namespace
+
+WindowsFileFaults::WindowsFileFaults() : previous_(windows_file_calls) {
+  active = this;
+  windows_file_calls = recording_calls();
+}
+
+WindowsFileFaults::~WindowsFileFaults() {
+  windows_file_calls = previous_;
+  active = nullptr;
+}
+
+void WindowsFileFaults::fail(const std::string& name, DWORD error, int nth, int times,
+                             const std::wstring& path_part) {
+  faults_.push_back({name, path_part, error, nth, times});
+}
+
+void WindowsFileFaults::fail_always(const std::string& name, DWORD error,
+                                    const std::wstring& path_part) {
+  faults_.push_back({name, path_part, error, 1, 0});
+}
+
+void WindowsFileFaults::cut_write(int nth, DWORD bytes) {
+  cut_nth_ = nth;
+  cut_bytes_ = bytes;
+}
+
+void WindowsFileFaults::before(const std::string& name, std::function<void(int)> action) {
+  actions_.push_back({name, std::move(action)});
+}
+
+int WindowsFileFaults::count(const std::string& name) const {
+  return static_cast<int>(std::count(calls_.begin(), calls_.end(), name));
+}
+
+bool WindowsFileFaults::go_on(const char* name, const wchar_t* path) {
+  calls_.emplace_back(name);
+  const int nth = count(name);
+  for (const Action& a : actions_) {
+    if (a.name == name) {
+      a.action(nth);
+    }
+  }
+  for (Fault& f : faults_) {
+    const bool on_path =
+        f.path_part.empty() ||
+        (path != nullptr && std::wstring(path).find(f.path_part) != std::wstring::npos);
+    if (f.name != name || !on_path) {
+      continue;
+    }
+    ++f.seen;
+    if (f.seen >= f.nth && (f.times == 0 || f.seen < f.nth + f.times)) {
+      ::SetLastError(f.error);
+      return false;
+    }
+  }
+  return true;
+}
+
+DWORD WindowsFileFaults::write_cap(DWORD size) {
+  ++writes_;
+  return writes_ == cut_nth_ ? std::min(size, cut_bytes_) : size;
+}
+
+}  // namespace noxel::testing

@@ -1,0 +1,69 @@
+// The Windows file layer's calls, counted and made to fail on demand, for the
+// tests of the record files on Windows. While it lives the layer's clock is
+// one of its own: a wait returns at once and moves the clock on, so a test of
+// the patience with another program takes no time.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+#include <windows.h>
+
+#include "records/file_layer/windows_file_calls.h"
+
+namespace noxel::testing {
+
+class WindowsFileFaults {
+ public:
+  WindowsFileFaults();
+  ~WindowsFileFaults();
+  WindowsFileFaults(const WindowsFileFaults&) = delete;
+  WindowsFileFaults& operator=(const WindowsFileFaults&) = delete;
+
+  // The `nth` call named `name` (1 for the first) on a path that holds
+  // `path_part` ("" for any), and the `times - 1` such calls after it, fail
+  // with `error` without being made.
+  void fail(const std::string& name, DWORD error, int nth = 1, int times = 1,
+            const std::wstring& path_part = L"");
+  // Every such call fails.
+  void fail_always(const std::string& name, DWORD error, const std::wstring& path_part = L"");
+  // The `nth` write puts out at most `bytes`, and says so.
+  void cut_write(int nth, DWORD bytes);
+  // Runs before each call named `name` is made, with its number (1 for
+  // the first).
+  void before(const std::string& name, std::function<void(int nth)> action);
+
+  int count(const std::string& name) const;
+  // The milliseconds the layer waited, on its own clock.
+  ULONGLONG waited() const { return clock_; }
+
+  // For the recording calls only.
+  bool go_on(const char* name, const wchar_t* path);
+  DWORD write_cap(DWORD size);
+  void sleep(DWORD milliseconds) { clock_ += milliseconds; }
+  ULONGLONG tick() const { return clock_; }
+
+ private:
+  struct Fault {
+    std::string name;
+    std::wstring path_part;
+    DWORD error;
+    int nth;
+    int times;  // 0: every time from the nth on
+    int seen = 0;
+  };
+  struct Action {
+    std::string name;
+    std::function<void(int)> action;
+  };
+  std::vector<std::string> calls_;
+  std::vector<Fault> faults_;
+  std::vector<Action> actions_;
+  int cut_nth_ = 0;
+  DWORD cut_bytes_ = 0;
+  int writes_ = 0;
+  ULONGLONG clock_ = 1000;
+  WindowsFileCalls previous_;
+};
+
+}  // namespace noxel::testing
