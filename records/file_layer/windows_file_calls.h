@@ -10,7 +10,7 @@ namespace noxel {
 
 struct WindowsFileCalls {
   // CreateFileW with no security attributes and no template.
-  HANDLE (*create_file)
+  HANDLE(*create_file)
   (const wchar_t* path, DWORD access, DWORD share, DWORD disposition, DWORD flags);
   BOOL (*close_handle)(HANDLE file);
   // At `offset`, on a handle opened for synchronous access.

@@ -21,8 +21,8 @@
 #include "records/file_layer/windows_file_calls.h"
 #include "records/file_layer/windows_names.h"
 #include "records/file_layer/windows_place.h"
-#include "records/file_layer/windows_reasons.h"
 #include "records/file_layer/windows_write_steps.h"
+#include "records/file_layer/write_failures.h"
 
 namespace noxel {
 
@@ -34,19 +34,15 @@ constexpr int tries_for_a_free_name = 100;
 
 constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-WriteResult failed(DWORD error) { return {WriteOutcome::failed, reason_for(error)}; }
-
-WriteResult written() { return {}; }
-
 // Calls `step` until it succeeds or fails with an error that does not come
 // and go, or the patience is used up. Returns 0 or the error.
 template <typename Step>
-DWORD patiently(Patience& patience, Step step) {
+int patiently(Patience& patience, Step step) {
   for (;;) {
     if (step() != 0) {
       return 0;
     }
-    const DWORD error = ::GetLastError();
+    const int error = last_error();
     if (!comes_and_goes(error) || !patience.wait()) {
       return error;
     }
@@ -61,12 +57,12 @@ unsigned long long salt() {
 
 // A new file beside `path` holding `bytes`, flushed and closed: its name in
 // `name`. Returns 0 or the error; on an error no new file stays.
-DWORD write_new_file(const std::wstring& path, std::string_view bytes, Patience& patience,
-                     std::wstring& name) {
+int write_new_file(const std::wstring& path, std::string_view bytes, Patience& patience,
+                   std::wstring& name) {
   HANDLE file = INVALID_HANDLE_VALUE;
   for (int tries = 0; file == INVALID_HANDLE_VALUE; ++tries) {
     name = new_file_name(path, salt());
-    const DWORD error = patiently(patience, [&] {
+    const int error = patiently(patience, [&] {
       file = windows_file_calls.create_file(name.c_str(), GENERIC_WRITE, share_all, CREATE_NEW,
                                             FILE_ATTRIBUTE_NORMAL);
       return file != INVALID_HANDLE_VALUE;
@@ -75,12 +71,12 @@ DWORD write_new_file(const std::wstring& path, std::string_view bytes, Patience&
       return error;
     }
   }
-  DWORD error = write_whole_at(file, bytes, 0);
+  int error = write_whole_at(file, bytes, 0);
   if (error == 0) {
     error = flush(file);
   }
   if (windows_file_calls.close_handle(file) == 0 && error == 0) {
-    error = ::GetLastError();
+    error = last_error();
   }
   if (error != 0) {
     windows_file_calls.delete_file(name.c_str());
@@ -93,12 +89,12 @@ DWORD write_new_file(const std::wstring& path, std::string_view bytes, Patience&
 WriteResult flushed_name(const std::wstring& path) {
   const HANDLE file =
       windows_file_calls.create_file(path.c_str(), GENERIC_WRITE, share_all, OPEN_EXISTING, 0);
-  DWORD error = file == INVALID_HANDLE_VALUE ? ::GetLastError() : flush(file);
+  int error = file == INVALID_HANDLE_VALUE ? last_error() : flush(file);
   if (file != INVALID_HANDLE_VALUE) {
     windows_file_calls.close_handle(file);
   }
   if (error != 0) {
-    return {WriteOutcome::written_not_flushed, reason_for(error)};
+    return written_not_flushed(error);
   }
   return written();
 }
@@ -108,12 +104,12 @@ WriteResult flushed_name(const std::wstring& path) {
 // it was and the new one is gone.
 WriteResult replace_whole(WindowsPlace& place, std::string_view bytes, Patience& patience) {
   std::wstring name;
-  if (const DWORD error = write_new_file(place.path, bytes, patience, name); error != 0) {
+  if (const int error = write_new_file(place.path, bytes, patience, name); error != 0) {
     close_place(place);
-    return failed(error);
+    return write_failed(error);
   }
   close_place(place);
-  DWORD error = patiently(
+  int error = patiently(
       patience, [&] { return windows_file_calls.replace_file(place.path.c_str(), name.c_str()); });
   // The old file is gone but the new one kept its own name.
   if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
@@ -123,7 +119,7 @@ WriteResult replace_whole(WindowsPlace& place, std::string_view bytes, Patience&
   }
   if (error != 0) {
     windows_file_calls.delete_file(name.c_str());
-    return failed(error);
+    return write_failed(error);
   }
   return flushed_name(place.path);
 }
@@ -132,11 +128,11 @@ WriteResult replace_whole(WindowsPlace& place, std::string_view bytes, Patience&
 // flushed, never over a file that another program put there meanwhile
 // (start_again in `error` then).
 WriteResult create_whole(const std::wstring& path, std::string_view bytes, Patience& patience,
-                         DWORD& error) {
+                         int& error) {
   std::wstring name;
   error = write_new_file(path, bytes, patience, name);
   if (error != 0) {
-    return failed(error);
+    return write_failed(error);
   }
   error = patiently(patience, [&] {
     return windows_file_calls.move_file(name.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH);
@@ -146,7 +142,7 @@ WriteResult create_whole(const std::wstring& path, std::string_view bytes, Patie
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
       error = start_again;
     }
-    return failed(error);
+    return write_failed(error);
   }
   return written();
 }
@@ -155,12 +151,12 @@ WriteResult create_whole(const std::wstring& path, std::string_view bytes, Patie
 // the old content is put back.
 WriteResult write_in_place(WindowsPlace& place, std::string_view bytes) {
   std::string old;
-  if (const DWORD error = read_whole(place.file, place.size, old); error != 0) {
-    return failed(error);
+  if (const int error = read_whole(place.file, place.size, old); error != 0) {
+    return write_failed(error);
   }
-  DWORD error = write_whole_at(place.file, bytes, 0);
+  int error = write_whole_at(place.file, bytes, 0);
   if (error == 0 && windows_file_calls.set_end_of_file(place.file, bytes.size()) == 0) {
-    error = ::GetLastError();
+    error = last_error();
   }
   if (error == 0) {
     error = flush(place.file);
@@ -168,7 +164,7 @@ WriteResult write_in_place(WindowsPlace& place, std::string_view bytes) {
   if (error == 0) {
     return written();
   }
-  WriteResult result = failed(error);
+  WriteResult result = write_failed(error);
   if (write_whole_at(place.file, old, 0) != 0 || take_back(place.file, old.size()) != 0) {
     result.reason += "; the file may be left incomplete";
   }
@@ -177,14 +173,14 @@ WriteResult write_in_place(WindowsPlace& place, std::string_view bytes) {
 
 // The listing at the end of the file, where it ended when it was locked.
 WriteResult append_locked(WindowsPlace& place, std::string_view bytes) {
-  DWORD error = write_whole_at(place.file, bytes, place.size);
+  int error = write_whole_at(place.file, bytes, place.size);
   if (error == 0) {
     error = flush(place.file);
   }
   if (error == 0) {
     return written();
   }
-  WriteResult result = failed(error);
+  WriteResult result = write_failed(error);
   if (take_back(place.file, place.size) != 0) {
     result.reason += "; the file may still hold part of the listing";
   } else if (place.created) {
@@ -198,25 +194,25 @@ WriteResult append_locked(WindowsPlace& place, std::string_view bytes) {
 
 WriteResult replace_file(const char* path, std::string_view bytes) {
   std::wstring name;
-  if (const DWORD error = windows_path(path, name); error != 0) {
-    return failed(error);
+  if (const int error = windows_path(path, name); error != 0) {
+    return write_failed(error);
   }
   Patience patience;
   for (int replaced = 0; replaced < tries_while_replaced;) {
     WindowsPlace place;
-    const DWORD found = find_place(name, WindowsOperation::replace, patience, place);
+    const int found = find_place(name, WindowsOperation::replace, patience, place);
     if (found == start_again || found == waited) {
       replaced += found == start_again ? 1 : 0;
       continue;
     }
     if (found != 0) {
-      return failed(found);
+      return write_failed(found);
     }
     switch (place.kind) {
       case WindowsPlaceKind::refused:
-        return failed(place.refusal);
+        return write_failed(place.refusal);
       case WindowsPlaceKind::nothing: {
-        DWORD error = 0;
+        int error = 0;
         WriteResult result = create_whole(name, bytes, patience, error);
         if (error == start_again) {
           ++replaced;
@@ -233,33 +229,33 @@ WriteResult replace_file(const char* path, std::string_view bytes) {
       }
     }
   }
-  return failed(keeps_being_replaced);
+  return write_failed(keeps_being_replaced);
 }
 
 WriteResult append_file(const char* path, std::string_view bytes) {
   std::wstring name;
-  if (const DWORD error = windows_path(path, name); error != 0) {
-    return failed(error);
+  if (const int error = windows_path(path, name); error != 0) {
+    return write_failed(error);
   }
   Patience patience;
   for (int replaced = 0; replaced < tries_while_replaced;) {
     WindowsPlace place;
-    const DWORD found = find_place(name, WindowsOperation::append, patience, place);
+    const int found = find_place(name, WindowsOperation::append, patience, place);
     if (found == start_again || found == waited) {
       replaced += found == start_again ? 1 : 0;
       continue;
     }
     if (found != 0) {
-      return failed(found);
+      return write_failed(found);
     }
     if (place.kind == WindowsPlaceKind::refused) {
-      return failed(place.refusal);
+      return write_failed(place.refusal);
     }
     WriteResult result = append_locked(place, bytes);
     close_place(place);
     return result;
   }
-  return failed(keeps_being_replaced);
+  return write_failed(keeps_being_replaced);
 }
 
 }  // namespace noxel

@@ -8,14 +8,14 @@ bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
 }  // namespace
 
-DWORD windows_path(std::string_view utf8, std::wstring& wide) {
+int windows_path(std::string_view utf8, std::wstring& wide) {
   wide.clear();
   if (!utf8.empty()) {
     const int size = static_cast<int>(utf8.size());
     const int length =
         ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
     if (length == 0) {
-      return ERROR_NO_UNICODE_TRANSLATION;
+      return static_cast<int>(ERROR_NO_UNICODE_TRANSLATION);
     }
     wide.resize(static_cast<std::size_t>(length));
     ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), length);

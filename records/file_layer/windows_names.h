@@ -13,7 +13,7 @@ namespace noxel {
 // in front (".\" when it has none: Wine's ReplaceFileW cannot work out the
 // folder of a bare name). Returns 0 or ERROR_NO_UNICODE_TRANSLATION for
 // bytes that are not UTF-8.
-DWORD windows_path(std::string_view utf8, std::wstring& wide);
+int windows_path(std::string_view utf8, std::wstring& wide);
 
 // The folder part of `path`, its last separator included.
 std::wstring folder_part(const std::wstring& path);

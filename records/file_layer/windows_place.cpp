@@ -1,8 +1,8 @@
 #include "records/file_layer/windows_place.h"
 
 #include "records/file_layer/windows_file_calls.h"
-#include "records/file_layer/windows_reasons.h"
 #include "records/file_layer/windows_write_steps.h"
+#include "records/file_layer/write_failures.h"
 
 namespace noxel {
 
@@ -20,7 +20,7 @@ bool same_file(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMA
 // checks for itself), and a directory cannot be opened as a file.
 struct RefusalRow {
   DWORD attribute;
-  DWORD refusal;
+  int refusal;
 };
 
 constexpr RefusalRow refusal_rows[] = {
@@ -28,7 +28,7 @@ constexpr RefusalRow refusal_rows[] = {
     {FILE_ATTRIBUTE_READONLY, is_read_only},
 };
 
-DWORD refusal_of(DWORD attributes) {
+int refusal_of(DWORD attributes) {
   for (const RefusalRow& row : refusal_rows) {
     if ((attributes & row.attribute) != 0) {
       return row.refusal;
@@ -88,13 +88,13 @@ bool still_named(const BY_HANDLE_FILE_INFORMATION& open, const std::wstring& pat
 
 // Takes the lock without waiting: 0 when it is held (or the file system
 // has none), ERROR_LOCK_VIOLATION while another handle holds it.
-DWORD try_lock(WindowsPlace& place) {
+int try_lock(WindowsPlace& place) {
   if (windows_file_calls.lock_file(place.file,
                                    LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY) != 0) {
     place.locked = true;
     return 0;
   }
-  const DWORD error = ::GetLastError();
+  const int error = last_error();
   if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) {
     return 0;
   }
@@ -103,7 +103,7 @@ DWORD try_lock(WindowsPlace& place) {
 
 // Closes the file and says what the write does next: try again after a
 // wait for an error that comes and goes, else report `error`.
-DWORD give_up_or_wait(WindowsPlace& place, DWORD error, Patience& patience) {
+int give_up_or_wait(WindowsPlace& place, int error, Patience& patience) {
   close_place(place);
   if (comes_and_goes(error) && patience.wait()) {
     return waited;
@@ -113,20 +113,20 @@ DWORD give_up_or_wait(WindowsPlace& place, DWORD error, Patience& patience) {
 
 }  // namespace
 
-DWORD find_place(const std::wstring& path, WindowsOperation operation, Patience& patience,
-                 WindowsPlace& place) {
+int find_place(const std::wstring& path, WindowsOperation operation, Patience& patience,
+               WindowsPlace& place) {
   place = {};
   place.path = path;
   const DWORD attributes = windows_file_calls.get_file_attributes(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
-    const DWORD error = ::GetLastError();
+    const int error = last_error();
     if (error != ERROR_FILE_NOT_FOUND) {
       return give_up_or_wait(place, error, patience);
     }
     if (operation == WindowsOperation::replace) {
       return 0;
     }
-  } else if (const DWORD refusal = refusal_of(attributes); refusal != 0) {
+  } else if (const int refusal = refusal_of(attributes); refusal != 0) {
     place.kind = WindowsPlaceKind::refused;
     place.refusal = refusal;
     return 0;
@@ -136,17 +136,17 @@ DWORD find_place(const std::wstring& path, WindowsOperation operation, Patience&
   place.file = windows_file_calls.create_file(
       path.c_str(), access, share_all, append ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
   if (place.file == INVALID_HANDLE_VALUE) {
-    const DWORD error = ::GetLastError();
+    const int error = last_error();
     // Removed since its attributes were read: found again as missing.
     return error == ERROR_FILE_NOT_FOUND ? start_again : give_up_or_wait(place, error, patience);
   }
-  place.created = append && ::GetLastError() != ERROR_ALREADY_EXISTS;
-  if (const DWORD error = try_lock(place); error != 0) {
+  place.created = append && last_error() != ERROR_ALREADY_EXISTS;
+  if (const int error = try_lock(place); error != 0) {
     return give_up_or_wait(place, error, patience);
   }
   BY_HANDLE_FILE_INFORMATION info{};
   if (windows_file_calls.get_file_information(place.file, &info) == 0) {
-    const DWORD error = ::GetLastError();
+    const int error = last_error();
     close_place(place);
     return error;
   }
@@ -154,7 +154,7 @@ DWORD find_place(const std::wstring& path, WindowsOperation operation, Patience&
     close_place(place);
     return start_again;
   }
-  if (const DWORD refusal = refusal_of(info.dwFileAttributes); refusal != 0) {
+  if (const int refusal = refusal_of(info.dwFileAttributes); refusal != 0) {
     close_place(place);
     place.kind = WindowsPlaceKind::refused;
     place.refusal = refusal;

@@ -23,20 +23,20 @@ struct WindowsPlace {
   bool locked = false;                 // false where the file system has no locks
   bool created = false;                // the append made the file
   ULONGLONG size = 0;                  // the file's length once locked
-  DWORD refusal = 0;                   // why not, for a refused place
+  int refusal = 0;                     // why not, for a refused place
 };
 
 // Not failures: another program changed the place meanwhile, or had it in
 // the way and was waited for one step, so the write finds it again.
-inline constexpr DWORD start_again = MAXDWORD;
-inline constexpr DWORD waited = MAXDWORD - 1;
+inline constexpr int start_again = -1;
+inline constexpr int waited = -2;
 
 class Patience;
 
 // Finds, opens and locks where `path` leads for `operation`; the append
 // creates a missing file. Returns 0, start_again, waited or the failure.
-DWORD find_place(const std::wstring& path, WindowsOperation operation, Patience& patience,
-                 WindowsPlace& place);
+int find_place(const std::wstring& path, WindowsOperation operation, Patience& patience,
+               WindowsPlace& place);
 
 // Unlocks and closes what find_place opened.
 void close_place(WindowsPlace& place);

@@ -1,30 +1,27 @@
-#include "records/file_layer/windows_reasons.h"
-
+// The operator's words for the Win32 errors a record-file write can meet.
 #include <string_view>
+#include <windows.h>
 
 #include "records/file_layer/windows_names.h"
+#include "records/file_layer/write_failures.h"
 
 namespace noxel {
 
 namespace {
 
-struct ReasonRow {
+struct Words {
   DWORD error;
-  const char* reason;
+  const char* words;
 };
 
-// In the operator's words, the same whatever the language of the system;
-// any other error is given as the system words it.
-constexpr ReasonRow reason_rows[] = {
+// The same whatever the language of the system; any other error is given
+// as the system words it.
+constexpr Words windows_words[] = {
     {ERROR_SHARING_VIOLATION, "The file is in use by another program"},
     {ERROR_LOCK_VIOLATION, "The file is in use by another program"},
     {ERROR_UNABLE_TO_REMOVE_REPLACED, "The file is in use by another program"},
     {ERROR_USER_MAPPED_FILE, "The file is in use by another program"},
     {ERROR_ACCESS_DENIED, "Access is denied"},
-    {is_read_only, "The file is read-only"},
-    {is_a_directory, "Is a directory"},
-    {cut_short, "Only part of the listing was written"},
-    {keeps_being_replaced, "The file keeps being replaced"},
     {ERROR_DISK_FULL, "There is not enough space on the disk"},
     {ERROR_HANDLE_DISK_FULL, "There is not enough space on the disk"},
     {ERROR_PATH_NOT_FOUND, "The folder does not exist"},
@@ -37,23 +34,24 @@ constexpr ReasonRow reason_rows[] = {
 
 }  // namespace
 
-std::string reason_for(DWORD error) {
-  for (const ReasonRow& row : reason_rows) {
-    if (row.error == error) {
-      return row.reason;
+std::string system_reason(int error) {
+  const auto code = static_cast<DWORD>(error);
+  for (const Words& row : windows_words) {
+    if (row.error == code) {
+      return row.words;
     }
   }
   wchar_t* text = nullptr;
   const DWORD length = ::FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::wstring_view words(text, length);
   // The system's sentence ends with a full stop and a line end.
   while (!words.empty() && (words.back() == L'\r' || words.back() == L'\n' ||
                             words.back() == L'.' || words.back() == L' ')) {
     words.remove_suffix(1);
   }
-  std::string reason = words.empty() ? "Windows error " + std::to_string(error) : utf8_of(words);
+  std::string reason = words.empty() ? "Windows error " + std::to_string(code) : utf8_of(words);
   ::LocalFree(text);
   return reason;
 }

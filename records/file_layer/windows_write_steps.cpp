@@ -1,7 +1,10 @@
 #include "records/file_layer/windows_write_steps.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "records/file_layer/windows_file_calls.h"
-#include "records/file_layer/windows_reasons.h"
+#include "records/file_layer/write_failures.h"
 
 namespace noxel {
 
@@ -15,27 +18,29 @@ bool Patience::wait() {
   return true;
 }
 
-bool comes_and_goes(DWORD error) {
-  return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
-         error == ERROR_LOCK_VIOLATION || error == ERROR_UNABLE_TO_REMOVE_REPLACED ||
-         error == ERROR_USER_MAPPED_FILE;
+bool comes_and_goes(int error) {
+  static constexpr DWORD passing[] = {ERROR_SHARING_VIOLATION, ERROR_ACCESS_DENIED,
+                                      ERROR_LOCK_VIOLATION, ERROR_UNABLE_TO_REMOVE_REPLACED,
+                                      ERROR_USER_MAPPED_FILE};
+  return std::any_of(std::begin(passing), std::end(passing),
+                     [error](DWORD e) { return static_cast<int>(e) == error; });
 }
 
-DWORD write_whole_at(HANDLE file, std::string_view bytes, ULONGLONG offset) {
+int write_whole_at(HANDLE file, std::string_view bytes, ULONGLONG offset) {
   if (bytes.size() > MAXDWORD) {
-    return ERROR_FILE_TOO_LARGE;
+    return static_cast<int>(ERROR_FILE_TOO_LARGE);
   }
   const auto size = static_cast<DWORD>(bytes.size());
   DWORD put = 0;
   if (windows_file_calls.write_at(file, bytes.data(), size, &put, offset) == 0) {
-    return ::GetLastError();
+    return last_error();
   }
-  return put == size ? 0 : cut_short;
+  return put == size ? 0 : only_part_taken;
 }
 
-DWORD read_whole(HANDLE file, ULONGLONG size, std::string& bytes) {
+int read_whole(HANDLE file, ULONGLONG size, std::string& bytes) {
   if (size > MAXDWORD) {
-    return ERROR_FILE_TOO_LARGE;
+    return static_cast<int>(ERROR_FILE_TOO_LARGE);
   }
   bytes.assign(static_cast<std::size_t>(size), '\0');
   std::size_t got = 0;
@@ -43,7 +48,7 @@ DWORD read_whole(HANDLE file, ULONGLONG size, std::string& bytes) {
     DWORD part = 0;
     const auto wanted = static_cast<DWORD>(bytes.size() - got);
     if (windows_file_calls.read_at(file, bytes.data() + got, wanted, &part, got) == 0) {
-      const DWORD error = ::GetLastError();
+      const int error = last_error();
       if (error == ERROR_HANDLE_EOF) {
         break;
       }
@@ -58,13 +63,13 @@ DWORD read_whole(HANDLE file, ULONGLONG size, std::string& bytes) {
   return 0;
 }
 
-DWORD flush(HANDLE file) {
-  return windows_file_calls.flush_file_buffers(file) != 0 ? 0 : ::GetLastError();
+int flush(HANDLE file) {
+  return windows_file_calls.flush_file_buffers(file) != 0 ? 0 : last_error();
 }
 
-DWORD take_back(HANDLE file, ULONGLONG size) {
+int take_back(HANDLE file, ULONGLONG size) {
   if (windows_file_calls.set_end_of_file(file, size) == 0) {
-    return ::GetLastError();
+    return last_error();
   }
   return flush(file);
 }

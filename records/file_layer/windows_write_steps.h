@@ -1,6 +1,7 @@
 // The steps every record-file write on Windows is made of: waiting out an
 // error that comes and goes, the write at an offset, the read of what was
-// there, and the take-back. Each step returns 0 or the Win32 error.
+// there, and the take-back. Each step returns 0 or a failure number: a
+// Win32 error number, or one of the layer's own (write_failures.h).
 #pragma once
 
 #include <string>
@@ -26,21 +27,24 @@ class Patience {
   ULONGLONG start_;
 };
 
+// The calling thread's last Win32 error, as the layer's failure number.
+inline int last_error() { return static_cast<int>(::GetLastError()); }
+
 // An error another program causes while it has the file, or a new file,
 // open: worth trying again.
-bool comes_and_goes(DWORD error);
+bool comes_and_goes(int error);
 
 // All of `bytes` at `offset`, in one write; a write that takes less is
-// `cut_short`, never continued.
-DWORD write_whole_at(HANDLE file, std::string_view bytes, ULONGLONG offset);
+// only_part_taken, never continued.
+int write_whole_at(HANDLE file, std::string_view bytes, ULONGLONG offset);
 
 // The file's first `size` bytes, or fewer when it is shorter.
-DWORD read_whole(HANDLE file, ULONGLONG size, std::string& bytes);
+int read_whole(HANDLE file, ULONGLONG size, std::string& bytes);
 
 // Flushes the file to disk.
-DWORD flush(HANDLE file);
+int flush(HANDLE file);
 
 // Cuts the file back to `size` and flushes it.
-DWORD take_back(HANDLE file, ULONGLONG size);
+int take_back(HANDLE file, ULONGLONG size);
 
 }  // namespace noxel

@@ -1,7 +1,5 @@
 #include "records/file_layer/write_failures.h"
 
-#include <cstring>
-
 namespace noxel {
 
 namespace {
@@ -19,6 +17,8 @@ constexpr Words own_failures[] = {
     {not_a_regular_file, "Not a regular file"},
     {keeps_being_replaced, "The file keeps being replaced"},
     {no_room_for_the_listing, "No room for the whole listing"},
+    {is_a_directory, "Is a directory"},
+    {is_read_only, "The file is read-only"},
 };
 
 // What was left rides above the failure's number.
@@ -41,7 +41,7 @@ std::string reason_of(int failure) {
       return own.words + std::string(left);
     }
   }
-  return std::strerror(failure) + std::string(left);
+  return system_reason(failure) + std::string(left);
 }
 
 WriteResult written() { return {}; }

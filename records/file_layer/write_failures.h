@@ -18,6 +18,8 @@ enum WriteFailure : int {
   not_a_regular_file,
   keeps_being_replaced,
   no_room_for_the_listing,
+  is_a_directory,
+  is_read_only,
 };
 
 // What a failed write left in the file, where that is more than nothing of
@@ -29,6 +31,10 @@ int failure_leaving(int failure, LeftInFile left);
 
 // The words for the operator.
 std::string reason_of(int failure);
+
+// The system's words for one of its own error numbers; each platform's
+// files give them.
+std::string system_reason(int error);
 
 WriteResult written();
 WriteResult written_not_flushed(int failure);

@@ -272,7 +272,7 @@ const FaultCase fault_cases[] = {
      "There is not enough space on the disk", old_bytes},
     {"an append whose write takes part of the listing", false, one_name,
      [](WindowsFileFaults& f) { f.cut_write(1, 5); }, WriteOutcome::failed,
-     "Only part of the listing was written", old_bytes},
+     "Only part of the listing was taken", old_bytes},
     {"an append whose flush fails", false, one_name,
      [](WindowsFileFaults& f) { f.fail("flush_file_buffers", ERROR_WRITE_PROTECT); },
      WriteOutcome::failed, "The disk is write-protected", old_bytes},
@@ -325,7 +325,7 @@ const FaultCase fault_cases[] = {
      "There is not enough space on the disk", old_bytes},
     {"a file with two names whose write takes part", true, two_names,
      [](WindowsFileFaults& f) { f.cut_write(1, 5); }, WriteOutcome::failed,
-     "Only part of the listing was written", old_bytes},
+     "Only part of the listing was taken", old_bytes},
     {"a file with two names that cannot be cut", true, two_names,
      [](WindowsFileFaults& f) { f.fail("set_end_of_file", ERROR_WRITE_PROTECT); },
      WriteOutcome::failed, "The disk is write-protected", old_bytes},
@@ -334,7 +334,7 @@ const FaultCase fault_cases[] = {
        f.cut_write(1, 5);
        f.fail("write_at", ERROR_WRITE_PROTECT, 2);
      },
-     WriteOutcome::failed, "Only part of the listing was written; the file may be left incomplete",
+     WriteOutcome::failed, "Only part of the listing was taken; the file may be left incomplete",
      listing.substr(0, 5) + old_bytes.substr(5)},
 };
 
