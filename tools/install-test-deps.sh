@@ -5,12 +5,14 @@
 # benchmark (GNU time among them), for the package check what
 # dpkg-buildpackage needs (build-essential, debhelper), fakeroot to install
 # the package into a temporary root without being root, groff, lintian and
-# hardening-check (devscripts), and the Unicode Character Database
-# (unicode-data) with python3 for the width table's check. lintian and
+# hardening-check (devscripts), the Unicode Character Database
+# (unicode-data) with python3 for the width table's check, and for the
+# Windows build mingw-w64, Wine, GoogleTest's sources and NSIS (whose
+# makensis makes the installer; python3 reads its shortcut). lintian and
 # devscripts come without their recommended packages, which the check does
 # not need.
 set -euo pipefail
-packages=(libvterm-dev libfaketime faketime hyperfine strace valgrind clang-14 clang-format clang-tidy libclang-rt-14-dev pkg-config libgtest-dev cmake g++ time groff-base dpkg-dev build-essential debhelper fakeroot unicode-data python3)
+packages=(libvterm-dev libfaketime faketime hyperfine strace valgrind clang-14 clang-format clang-tidy libclang-rt-14-dev pkg-config libgtest-dev cmake g++ time groff-base dpkg-dev build-essential debhelper fakeroot unicode-data python3 g++-mingw-w64-x86-64-posix wine wine64 googletest nsis)
 bare_packages=(lintian devscripts)
 
 missing() {  # prints those of the named packages that are not installed

@@ -11,7 +11,10 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build="$root/build/windows-release"
 tmp=$(mktemp -d)
-export WINEPREFIX="$tmp/prefix" WINEDEBUG=-all
+# Wine links the user's Documents to the home folder: a home of the check's
+# own keeps the record files in it.
+mkdir "$tmp/home"
+export WINEPREFIX="$tmp/prefix" WINEDEBUG=-all HOME="$tmp/home"
 cleanup() {
   wineserver -k 2>/dev/null || true
   rm -rf "$tmp"
