@@ -87,7 +87,7 @@ int write_new_file(const std::wstring& path, std::string_view bytes, Patience& p
 // The new name flushed too: NTFS writes a file's metadata, its name among
 // it, to disk with the file.
 WriteResult flushed_name(const std::wstring& path) {
-  const HANDLE file =
+  HANDLE file =
       windows_file_calls.create_file(path.c_str(), GENERIC_WRITE, share_all, OPEN_EXISTING, 0);
   int error = file == INVALID_HANDLE_VALUE ? last_error() : flush(file);
   if (file != INVALID_HANDLE_VALUE) {

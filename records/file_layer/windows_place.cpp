@@ -1,5 +1,7 @@
 #include "records/file_layer/windows_place.h"
 
+#include <algorithm>
+
 #include "records/file_layer/windows_file_calls.h"
 #include "records/file_layer/windows_write_steps.h"
 #include "records/file_layer/write_failures.h"
@@ -51,7 +53,7 @@ bool is_no_link(const WindowsPlace&, const BY_HANDLE_FILE_INFORMATION& info) {
 // No other program has it open without letting it be deleted (a viewer
 // that holds it so blocks the rename, never the write).
 bool may_be_removed(const WindowsPlace& place, const BY_HANDLE_FILE_INFORMATION&) {
-  const HANDLE probe =
+  HANDLE probe =
       windows_file_calls.create_file(place.path.c_str(), DELETE, share_all, OPEN_EXISTING, 0);
   if (probe == INVALID_HANDLE_VALUE) {
     return false;
@@ -64,18 +66,13 @@ constexpr bool (*replace_keeps[])(const WindowsPlace&, const BY_HANDLE_FILE_INFO
     has_one_name, is_no_link, may_be_removed};
 
 bool replaceable(const WindowsPlace& place, const BY_HANDLE_FILE_INFORMATION& info) {
-  for (const auto keeps : replace_keeps) {
-    if (!keeps(place, info)) {
-      return false;
-    }
-  }
-  return true;
+  return std::ranges::all_of(replace_keeps, [&](const auto keeps) { return keeps(place, info); });
 }
 
 // True when the file open on `file` is still the one named `path`: another
 // desk may have replaced it while this one waited for the lock.
 bool still_named(const BY_HANDLE_FILE_INFORMATION& open, const std::wstring& path) {
-  const HANDLE named = windows_file_calls.create_file(path.c_str(), 0, share_all, OPEN_EXISTING, 0);
+  HANDLE named = windows_file_calls.create_file(path.c_str(), 0, share_all, OPEN_EXISTING, 0);
   if (named == INVALID_HANDLE_VALUE) {
     return false;
   }
@@ -137,8 +134,14 @@ int find_place(const std::wstring& path, WindowsOperation operation, Patience& p
       path.c_str(), access, share_all, append ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
   if (place.file == INVALID_HANDLE_VALUE) {
     const int error = last_error();
-    // Removed since its attributes were read: found again as missing.
-    return error == ERROR_FILE_NOT_FOUND ? start_again : give_up_or_wait(place, error, patience);
+    // Removed since its attributes were read: found again as missing. A
+    // link that leads nowhere stays so, and is reported.
+    const bool link =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (error == ERROR_FILE_NOT_FOUND) {
+      return link ? error : start_again;
+    }
+    return give_up_or_wait(place, error, patience);
   }
   place.created = append && last_error() != ERROR_ALREADY_EXISTS;
   if (const int error = try_lock(place); error != 0) {
