@@ -164,11 +164,10 @@ WriteResult write_in_place(WindowsPlace& place, std::string_view bytes) {
   if (error == 0) {
     return written();
   }
-  WriteResult result = write_failed(error);
   if (write_whole_at(place.file, old, 0) != 0 || take_back(place.file, old.size()) != 0) {
-    result.reason += "; the file may be left incomplete";
+    return write_failed(failure_leaving(error, LeftInFile::incomplete));
   }
-  return result;
+  return write_failed(error);
 }
 
 // The listing at the end of the file, where it ended when it was locked.
@@ -180,14 +179,14 @@ WriteResult append_locked(WindowsPlace& place, std::string_view bytes) {
   if (error == 0) {
     return written();
   }
-  WriteResult result = write_failed(error);
   if (take_back(place.file, place.size) != 0) {
-    result.reason += "; the file may still hold part of the listing";
-  } else if (place.created) {
+    return write_failed(failure_leaving(error, LeftInFile::maybe_the_listing));
+  }
+  if (place.created) {
     // An empty file this append made goes again.
     windows_file_calls.delete_file(place.path.c_str());
   }
-  return result;
+  return write_failed(error);
 }
 
 }  // namespace

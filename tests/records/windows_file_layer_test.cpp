@@ -281,8 +281,7 @@ const FaultCase fault_cases[] = {
        f.fail("flush_file_buffers", ERROR_WRITE_PROTECT);
        f.fail("set_end_of_file", ERROR_WRITE_PROTECT);
      },
-     WriteOutcome::failed,
-     "The disk is write-protected; the file may still hold part of the listing",
+     WriteOutcome::failed, "The disk is write-protected; the file may still hold the listing",
      old_bytes + listing},
     {"the first append, whose write fails", false, nothing,
      [](WindowsFileFaults& f) { f.fail("write_at", ERROR_DISK_FULL); }, WriteOutcome::failed,
@@ -334,7 +333,7 @@ const FaultCase fault_cases[] = {
        f.cut_write(1, 5);
        f.fail("write_at", ERROR_WRITE_PROTECT, 2);
      },
-     WriteOutcome::failed, "Only part of the listing was taken; the file may be left incomplete",
+     WriteOutcome::failed, "Only part of the listing was taken; the file is left incomplete",
      listing.substr(0, 5) + old_bytes.substr(5)},
 };
 
