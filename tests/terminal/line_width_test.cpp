@@ -56,20 +56,26 @@ bool shows_below_prompt(const Screen& screen, const std::vector<std::string>& ro
   return true;
 }
 
+// Through the welcome key and Input to the first name prompt, on a window
+// `width` columns wide.
+void to_name_prompt(PtyProgram& program, int width) {
+  ASSERT_TRUE(program.wait_for_text(welcome_last_line)) << program.screen().dump();
+  program.type("x");
+  ASSERT_TRUE(program.wait_for_screen(start_menu)) << program.screen().dump();
+  program.resize(Screen::rows, width);
+  program.type("1\r");
+  ASSERT_TRUE(program.wait_for_text("cancel):")) << program.screen().dump();
+  program.type("1\r");
+  ASSERT_TRUE(program.wait_for_text(prompt)) << program.screen().dump();
+}
+
 class NamePrompt : public ::testing::TestWithParam<WidthCase> {};
 
 TEST_P(NamePrompt, ShowsTheNameThatIsStored) {
   const WidthCase& c = GetParam();
   Workspace workspace("1995-03-05 14:07:00");
   PtyProgram program(workspace);
-  ASSERT_TRUE(program.wait_for_text(welcome_last_line)) << program.screen().dump();
-  program.type("x");
-  ASSERT_TRUE(program.wait_for_screen(start_menu)) << program.screen().dump();
-  program.resize(Screen::rows, c.width);
-  program.type("1\r");
-  ASSERT_TRUE(program.wait_for_text("cancel):")) << program.screen().dump();
-  program.type("1\r");
-  ASSERT_TRUE(program.wait_for_text(prompt)) << program.screen().dump();
+  ASSERT_NO_FATAL_FAILURE(to_name_prompt(program, c.width));
 
   program.type(c.keys);
   ASSERT_TRUE(program.wait_until([&c](const Screen& s) { return shows_below_prompt(s, c.rows); }))
@@ -122,13 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NamePromptResized, BackspaceCountsAtTheNewWidth) {
   Workspace workspace("1995-03-05 14:07:00");
   PtyProgram program(workspace);
-  ASSERT_TRUE(program.wait_for_text(welcome_last_line)) << program.screen().dump();
-  program.type("x");
-  ASSERT_TRUE(program.wait_for_screen(start_menu)) << program.screen().dump();
-  program.type("1\r");
-  ASSERT_TRUE(program.wait_for_text("cancel):")) << program.screen().dump();
-  program.type("1\r");
-  ASSERT_TRUE(program.wait_for_text(prompt)) << program.screen().dump();
+  ASSERT_NO_FATAL_FAILURE(to_name_prompt(program, Screen::cols));
   program.type(std::string(10, 'A'));
   ASSERT_TRUE(program.wait_for_text(prompt + std::string(10, 'A'))) << program.screen().dump();
 
