@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include "paired.h"
+#include "pty.h"
 
 extern char** environ;
 
@@ -99,27 +100,12 @@ struct paste {
 };
 
 static double run(struct paste* p) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-    fail("posix_openpt");
-  }
-  const struct winsize size = {24, 80, 0, 0};
-  ioctl(master, TIOCSWINSZ, &size);
+  struct pty t;
+  pty_open(&t);
+  const int master = t.master;
   fcntl(master, F_SETFL, O_NONBLOCK);
-  const char* slave = ptsname(master);
-  if (slave == NULL) {
-    fail("ptsname");
-  }
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, slave, O_RDWR, 0);
-  posix_spawn_file_actions_adddup2(&actions, 0, 1);
-  posix_spawn_file_actions_adddup2(&actions, 0, 2);
   pid_t pid;
-  if (posix_spawnp(&pid, p->argv[0], &actions, &attributes, p->argv, environ) != 0) {
+  if (posix_spawnp(&pid, p->argv[0], &t.actions, &t.attributes, p->argv, environ) != 0) {
     fail(p->argv[0]);
   }
   struct shown s = {NULL, 0, 0};
@@ -134,10 +120,8 @@ static double run(struct paste* p) {
 
   kill(pid, SIGKILL);
   waitpid(pid, NULL, 0);
-  close(master);
+  pty_close(&t);
   free(s.text);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
   return took;
 }
 

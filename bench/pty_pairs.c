@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include "paired.h"
+#include "pty.h"
 
 extern char** environ;
 
@@ -53,29 +54,13 @@ static double run(void* command) {
   struct command* c = command;
   const char* last_bytes = c->last_bytes;
   static char shown[screen_limit];
-  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-    fail("posix_openpt");
-  }
-  const struct winsize size = {24, 80, 0, 0};
-  ioctl(master, TIOCSWINSZ, &size);
-  const char* slave = ptsname(master);
-  if (slave == NULL) {
-    fail("ptsname");
-  }
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  /* A new session, so that opening the terminal makes it the controlling one. */
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, slave, O_RDWR, 0);
-  posix_spawn_file_actions_adddup2(&actions, 0, 1);
-  posix_spawn_file_actions_adddup2(&actions, 0, 2);
+  struct pty t;
+  pty_open(&t);
+  const int master = t.master;
 
   const double start = now_ms();
   pid_t pid;
-  if (posix_spawn(&pid, c->argv[0], &actions, &attributes, c->argv, environ) != 0) {
+  if (posix_spawn(&pid, c->argv[0], &t.actions, &t.attributes, c->argv, environ) != 0) {
     fail(c->argv[0]);
   }
   size_t got = 0;
@@ -102,9 +87,7 @@ static double run(void* command) {
   if (waitpid(pid, NULL, 0) != pid) {
     fail("waitpid");
   }
-  close(master);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
+  pty_close(&t);
   if (c->screen == NULL) {
     c->screen = malloc(got);
     if (c->screen == NULL) {
