@@ -10,6 +10,8 @@
 
 #include "console/escape_sequences.h"
 #include "console/line_editor.h"
+#include "console/screen_rows.h"
+#include "console/screen_spot.h"
 #include "console/utf16.h"
 
 namespace noxel {
@@ -85,6 +87,12 @@ WindowsConsole::~WindowsConsole() {
 
 void WindowsConsole::write_out(std::string_view bytes) {
   note_line_open(leaves_line_open(bytes, line_is_open()));
+  const std::size_t line_end = bytes.rfind('\n');
+  if (line_end != std::string_view::npos) {
+    prompt_.assign(bytes.substr(line_end + 1));
+  } else {
+    prompt_ += bytes;
+  }
   write_all(out_, console_.screen, bytes);
 }
 
@@ -97,6 +105,7 @@ void WindowsConsole::clear() {
   }
   if (console_.virtual_terminal) {
     write_out(escape::clear_screen);
+    prompt_.clear();
     // A console may take the mode and still show the sequence as text
     // (Wine's does): the cursor then stands past it, not at the top-left,
     // and the console's own calls clear from then on.
@@ -203,7 +212,14 @@ bool WindowsConsole::collect_line(std::string& line) {
     write_out(echo);
     return true;
   }
-  LineEditor editor;
+  // The line starts where the prompt left the cursor, counted as the
+  // editor counts; it wraps at the buffer's width.
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  const std::size_t width = GetConsoleScreenBufferInfo(out_, &info) != 0 && info.dwSize.X > 0
+                                ? static_cast<std::size_t>(info.dwSize.X)
+                                : ScreenSize{}.cols;
+  LineEditor editor =
+      begin_line(after_text(prompt_, {}, width).col, width, last_drawn_char(prompt_));
   Key key;
   std::string echo;
   const bool open_at_start = line_is_open();

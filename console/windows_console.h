@@ -47,6 +47,8 @@ class WindowsConsole final : public ConsolePort {
   ConsoleKeys key_events_;
   std::deque<Key> keys_;
   StreamLines stream_;
+  // What the cursor's line shows before it: the prompt a line is typed after.
+  std::string prompt_;
 };
 
 // Writes `bytes` to the standard error stream, as UTF-16 on a console.

@@ -75,21 +75,23 @@ TEST(Console, ANameTypedAsKeyEventsIsEchoedEditedAndWrittenInUtf8) {
   expect_restored(run);
 }
 
-TEST(Console, TheEchoShowsWhatIsTypedAndBackspaceTakesItBack) {
+TEST(Console, TheEchoShowsWhatIsTypedAndBackspaceTakesItBackUpToThePrompt) {
   const Folder folder;
   ConsoleRun run(folder, operators_console);
   ASSERT_TRUE(run.wait_for_text(L"Press any key")) << screen_text(run);
-  run.type(L"\r");
-  ASSERT_TRUE(run.wait_for_text(L"2. Exit")) << screen_text(run);
+  run.type(L"\r1\r");
+  const std::wstring prompt = L"Enter number of entry ('0' to cancel):";
+  ASSERT_TRUE(run.wait_for_text(prompt)) << screen_text(run);
   run.type(L"1\u00e9");
-  ASSERT_TRUE(run.wait_for_text(L"1\u00e9")) << screen_text(run);
+  ASSERT_TRUE(run.wait_for_text(prompt + L"1\u00e9")) << screen_text(run);
   run.press({{VK_BACK, L'\b', 0}, {VK_BACK, L'\b', 0}, {VK_BACK, L'\b', 0}});
   run.type(L"x");
   ASSERT_TRUE(run.wait_for_text(L"x")) << screen_text(run);
-  // Both characters are off the line and the screen; the extra Backspace did nothing.
-  EXPECT_EQ(run.rows()[4], L"x") << screen_text(run);
+  // Both characters are off the line and the screen; the extra Backspace
+  // left the prompt alone.
+  EXPECT_EQ(run.rows()[0], prompt + L"x") << screen_text(run);
   run.type(L"\r");
-  ASSERT_TRUE(run.wait_for_text(L"Type mismatch.")) << screen_text(run);
+  ASSERT_TRUE(run.wait_for_text(L"Please enter a number from 0 to 36.")) << screen_text(run);
 }
 
 struct ControlCase {
