@@ -1,6 +1,7 @@
 #include "records/file_layer/posix_write_steps.h"
 
 #include <algorithm>
+#include <climits>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -120,9 +121,12 @@ long pipe_room(int fd) {
 }
 
 // Whether the stream can take `rest` now: a pipe when it has room for all
-// of it before the first byte, a device when it is ready to take bytes.
+// of it before the first byte, a device when it is ready to take bytes. A
+// pipe takes a listing of PIPE_BUF bytes or less whole or not at all by
+// itself, so that is only waited for until it takes bytes; a pipe of a page
+// or two has less room than a longer listing is given.
 bool stream_ready(int fd, bool pipe, std::string_view rest, bool started) {
-  if (pipe && !started) {
+  if (pipe && !started && rest.size() > PIPE_BUF) {
     return pipe_room(fd) >= static_cast<long>(rest.size());
   }
   pollfd ready{fd, POLLOUT, 0};

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -283,6 +284,27 @@ TEST(AppendFile, AListingReachesAPipeWholeOrNotAtAll) {
       EXPECT_EQ(result.reason, "No room for the whole listing");
       EXPECT_EQ(got, fill);
     }
+  }
+}
+
+// A listing of at most PIPE_BUF bytes reaches a pipe whole or not at all by
+// itself, so a pipe of a page or two, too small for the room a longer
+// listing is given, still gets it.
+TEST(AppendFile, ASmallPipeGetsAShortListing) {
+  for (const int pipe_size : {4096, 8192}) {
+    SCOPED_TRACE(std::to_string(pipe_size) + " bytes of pipe");
+    TempDir dir;
+    ASSERT_EQ(::mkfifo("data2.txt", 0644), 0);
+    const int reader = ::open("data2.txt", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(::fcntl(reader, F_SETPIPE_SZ, pipe_size), pipe_size);
+    const std::string listing = "User information(5/3/1995)(4:20)\r\n";
+    const WriteResult result = append_file("data2.txt", listing);
+    char got[128] = {};
+    const ssize_t n = ::read(reader, got, sizeof got);
+    ::close(reader);
+    EXPECT_EQ(result.outcome, WriteOutcome::written) << result.reason;
+    EXPECT_EQ(std::string(got, static_cast<std::size_t>(std::max<ssize_t>(n, 0))), listing);
   }
 }
 
