@@ -4,7 +4,9 @@
 //
 // Finding the place: the kernel opens the name, so its protections of links
 // hold; the links are read to where a new file would be named; the file is
-// locked and checked to be still named there. Nothing is written yet.
+// locked and checked to be still named there. Nothing is written yet, but
+// a missing file an append makes, or one a link to nothing leads to, is
+// made here, empty: a kill from here to its listing leaves it so.
 //
 // Replace by a new file: the new file, unnamed where the system allows,
 // else under a hidden name (.data1.txt.XXXXXX) beside the old one; the
@@ -12,7 +14,8 @@
 // the hidden name renamed over the old one; the folder flushed. Until the
 // rename the old file is whole and untouched, after it the new one is. A
 // kill between the naming and the rename leaves the hidden name, holding
-// the new roster.
+// the new roster; a hidden name made from the start leaves, killed before
+// the rename, none, part or all of it.
 //
 // Rewrite in place, under the lock: the file-size limit checked and room
 // reserved for the larger of the old and the new content, nothing touched
