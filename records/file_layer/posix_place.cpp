@@ -98,25 +98,6 @@ int read_links(const char* name, std::string& path) {
   return ELOOP;
 }
 
-bool same_file(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// 0 when the file open on `fd` is still the one named `path`, start_again
-// when another copy replaced or removed that name meanwhile, else the
-// failure.
-int still_named(int fd, const std::string& path) {
-  struct stat open_file {};
-  struct stat named {};
-  if (file_calls.fstat(fd, &open_file) != 0) {
-    return errno;
-  }
-  if (file_calls.lstat(path.c_str(), &named) != 0) {
-    return errno == ENOENT ? start_again : errno;
-  }
-  return same_file(open_file, named) ? 0 : start_again;
-}
-
 // Opens a regular file for a replace: to read too, so a failed rewrite in
 // place can put the old content back, but to write alone where reading is
 // not allowed.
@@ -233,6 +214,18 @@ int find_place(const char* name, Operation operation, Place& place) {
     return opened == ENOENT ? start_again : opened;
   }
   return settle_regular(name, operation, place);
+}
+
+int still_named(int fd, const std::string& path) {
+  struct stat open_file {};
+  struct stat named {};
+  if (file_calls.fstat(fd, &open_file) != 0) {
+    return errno;
+  }
+  if (file_calls.lstat(path.c_str(), &named) != 0) {
+    return errno == ENOENT ? start_again : errno;
+  }
+  return open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino ? 0 : start_again;
 }
 
 bool carries_no_attributes(int fd) {

@@ -37,6 +37,11 @@ inline constexpr int open_flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 // creates a missing file. Returns 0, start_again or the failure.
 int find_place(const char* name, Operation operation, Place& place);
 
+// 0 when the file open on `fd` is still the one named `path`, start_again
+// when another copy replaced or removed that name meanwhile, else the
+// failure.
+int still_named(int fd, const std::string& path);
+
 // Whether the file open on `fd` has no extended attributes at all.
 bool carries_no_attributes(int fd);
 

@@ -278,10 +278,8 @@ int write_in_place(const Place& place, std::string_view bytes) {
 
 void remove_created(const Place& place) {
   struct stat now {};
-  struct stat named {};
   if (file_calls.fstat(place.fd, &now) == 0 && now.st_size == 0 &&
-      file_calls.lstat(place.path.c_str(), &named) == 0 && now.st_dev == named.st_dev &&
-      now.st_ino == named.st_ino) {
+      still_named(place.fd, place.path) == 0) {
     file_calls.unlink(place.path.c_str());
   }
 }
