@@ -105,6 +105,13 @@ bool opens_to_read_and_write(const FileCall& call) {
   return call.name == "open" && (call.flags & O_ACCMODE) == O_RDWR;
 }
 
+// The first write cut short; a second write (which a kill could catch)
+// would show by its own reason.
+void cut_short(FileFaults& f) {
+  f.cut_write(1, 4);
+  f.fail("write", EIO, 2);
+}
+
 // A file system without extended attributes, such as ramfs.
 void no_extended_attributes(FileFaults& f) {
   f.fail_when([](const FileCall& c) { return c.name == "flistxattr"; }, EOPNOTSUPP);
@@ -157,26 +164,11 @@ const FaultCase fault_cases[] = {
      [](FileFaults& f) { f.fail("flock", EINTR); }, nullptr, true, appended},
     {"the append's fsync fails", Place::single, Operation::append,
      [](FileFaults& f) { f.fail("fsync", EIO); }, "Input/output error", true, old_bytes},
-    // A second write after a short one (which a kill could catch) would
-    // show by its own reason.
     {"the append is cut short: taken back, never written on", Place::single, Operation::append,
-     [](FileFaults& f) {
-       f.cut_write(1, 4);
-       f.fail("write", EIO, 2);
-     },
-     "No space left on device", true, old_bytes},
+     cut_short, "No space left on device", true, old_bytes},
     {"the rewrite in place is cut short: put back, never written on", Place::two_links,
-     Operation::rewrite,
-     [](FileFaults& f) {
-       f.cut_write(1, 4);
-       f.fail("write", EIO, 2);
-     },
-     "No space left on device", true, old_bytes},
-    {"the new file is cut short: never written on", Place::single, Operation::rewrite,
-     [](FileFaults& f) {
-       f.cut_write(1, 4);
-       f.fail("write", EIO, 2);
-     },
+     Operation::rewrite, cut_short, "No space left on device", true, old_bytes},
+    {"the new file is cut short: never written on", Place::single, Operation::rewrite, cut_short,
      "No space left on device", true, old_bytes},
     {"a device takes the listing in parts", Place::null_device, Operation::append,
      [](FileFaults& f) { f.cut_write(1, 2); }, nullptr, true, ""},
@@ -483,18 +475,20 @@ TEST(ReplaceFile, AKillAtAnyCallLeavesNoTemporaryName) {
   _exit(write().outcome == WriteOutcome::written ? 0 : 1);
 }
 
-// Whether `pid` waits for a lock, as the kernel's list of locks shows.
-bool waits_for_lock(pid_t pid) {
+// Whether a line of the kernel's list of locks holds both `a` and `b`.
+bool lock_listed(const std::string& a, const std::string& b) {
   std::ifstream locks("/proc/locks");
   std::string line;
-  const std::string who = " " + std::to_string(pid) + " ";
   while (std::getline(locks, line)) {
-    if (line.find("->") != std::string::npos && line.find(who) != std::string::npos) {
+    if (line.find(a) != std::string::npos && line.find(b) != std::string::npos) {
       return true;
     }
   }
   return false;
 }
+
+// Whether `pid` waits for a lock.
+bool waits_for_lock(pid_t pid) { return lock_listed("->", " " + std::to_string(pid) + " "); }
 
 // Copy A's fsync fails while copy B, another process, tries to append its
 // own listing. A's take-back must remove A's bytes only: B's listing stays.
@@ -600,18 +594,9 @@ TEST(AppendFile, WhatAnotherCopyWritesMeanwhileStays) {
   }
 }
 
-// Whether the kernel's list of locks holds a lock of an open file on the
-// file with inode `inode`.
+// Whether a lock of an open file is held on the file with inode `inode`.
 bool open_file_locked(ino_t inode) {
-  std::ifstream locks("/proc/locks");
-  std::string line;
-  const std::string file = ":" + std::to_string(inode) + " ";
-  while (std::getline(locks, line)) {
-    if (line.find("OFDLCK") != std::string::npos && line.find(file) != std::string::npos) {
-      return true;
-    }
-  }
-  return false;
+  return lock_listed("OFDLCK", ":" + std::to_string(inode) + " ");
 }
 
 // Where flock is missing (some network file systems), the listing still
