@@ -10,9 +10,10 @@ jobs=$(nproc)
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 
-# The runners' closing lines: ctest's count, libFuzzer's runs, memcheck's
-# errors.
-summary_lines='tests passed, [0-9]+ tests? failed out of [0-9]+|^Done [0-9]+ runs in|ERROR SUMMARY:'
+# The runners' closing lines: ctest's count and the tests it did not run
+# (skipped or disabled), libFuzzer's runs, memcheck's errors.
+summary_lines='tests passed, [0-9]+ tests? failed out of [0-9]+|^The following tests did not run:|\((Skipped|Disabled)\)$'
+summary_lines+='|^Done [0-9]+ runs in|ERROR SUMMARY:'
 # Left out of a failing step's output: ctest's lines for each test started or
 # passed, and the build's progress.
 passing_lines='^ +Start +[0-9]+: |Test +#[0-9]+: .* Passed +[0-9.]+ sec$|^\[ *[0-9]+%\] '
