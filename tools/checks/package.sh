@@ -37,7 +37,14 @@ git -C "$root" ls-files -z --cached --others --exclude-standard |
   (cd "$root" && xargs -0 tar -cf -) | tar -xf - -C "$source"
 
 if ! (cd "$source" && dpkg-buildpackage -us -uc) >"$tmp/build.log" 2>&1; then
-  grep -vE '^\[ *[0-9]+%\] |Test +#[0-9]+: .* Passed +[0-9.]+ sec$' "$tmp/build.log" >&2
+  # dh_auto_test runs ctest verbosely, each line of a test's output after the
+  # test's number. Shown: the log less the build's progress and less all that
+  # ctest wrote of the tests that passed.
+  failed=$(sed -n '/^The following tests FAILED:$/,$s/^\t *\([0-9]*\) - .*/\1/p' "$tmp/build.log" | tr '\n' ' ')
+  awk -v failed=" $failed" '
+    /^[0-9]+: / && !index(failed, " " substr($0, 1, index($0, ":") - 1) " ") { next }
+    /^$|^test [0-9]+$|^ +Start +[0-9]+: |^\[ *[0-9]+%\] |Test +#[0-9]+: .* Passed +[0-9.]+ sec$/ { next }
+    { print }' "$tmp/build.log" >&2
   fail "dpkg-buildpackage failed"
 fi
 # The count of the tests the package build ran is the check's one line.
