@@ -51,6 +51,7 @@ void redraw_last_cell(LineEditor& editor, std::string& echo) {
   }
   echo.append(editor.line, from < editor.chars.size() ? editor.chars[from].offset : 0);
   editor.end = spot;
+  editor.wrote_last_cell = true;
 }
 
 void append_char(LineEditor& editor, std::string_view text, std::string& echo) {
@@ -59,15 +60,17 @@ void append_char(LineEditor& editor, std::string_view text, std::string& echo) {
   const ScreenSpot at = char_place(editor.end, columns, editor.width);
   editor.chars.push_back({editor.line.size(), columns, at});
   editor.line += text;
-  if (columns == 0 && held_wrap) {
+  if (columns == 0 && (held_wrap || !editor.wrote_last_cell)) {
     // A mark written on its own in a held wrap goes to the next row on
-    // some terminals (libvterm) rather than over the last cell: write it
-    // with the character it marks.
+    // some terminals (libvterm) rather than over the last cell, and one
+    // written after the cursor moved back joins nothing: write it with the
+    // character it marks.
     redraw_last_cell(editor, echo);
     return;
   }
   echo += text;
   editor.end = after_char(at, columns, editor.width);
+  editor.wrote_last_cell = true;
 }
 
 // Takes the last character off line and screen.
@@ -92,6 +95,7 @@ void rub_out(LineEditor& editor, std::string& echo) {
     echo += escape::erase_below;
   }
   editor.end = line_end;
+  editor.wrote_last_cell = false;
 }
 
 }  // namespace
@@ -111,6 +115,7 @@ void place_line(LineEditor& editor, ScreenSpot start, std::size_t width) {
   editor.width = width == 0 ? 1 : width;
   editor.start = start;
   editor.end = start;
+  editor.wrote_last_cell = true;
   for (PlacedChar& c : editor.chars) {
     c.at = char_place(editor.end, c.columns, editor.width);
     editor.end = after_char(c.at, c.columns, editor.width);

@@ -30,6 +30,10 @@ struct LineEditor {
   // The prompt's last character and the marks after it: marks that begin
   // the line are drawn over it too.
   std::string joined;
+  // Whether what was written last is the character before the cursor. A
+  // terminal joins a mark to the character it wrote last, so after the
+  // cursor has moved back a mark is written again with its character.
+  bool wrote_last_cell = true;
 };
 
 // An empty line that begins at column `start_col` (equal to `width` when

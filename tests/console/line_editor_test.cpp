@@ -211,6 +211,15 @@ INSTANTIATE_TEST_SUITE_P(
                  acute + "\b\x1b[J:",
                  {0, 2},
                  ":"},
+        // After a Backspace the terminal wrote a blank last: the mark is
+        // written with its letter.
+        MoveCase{"mark_after_backspace",
+                 80,
+                 0,
+                 {ch("e"), ch("x"), backspace, ch(acute)},
+                 "e" + acute,
+                 "ex\b \b\b\x1b[Je" + acute,
+                 {0, 1}},
         MoveCase{"mark_at_the_margin",
                  4,
                  0,

@@ -12,7 +12,10 @@
 // that work the same on both. And libvterm puts a mark that comes in a
 // write of its own while a wrap is held on the next row, where xterm
 // draws it over the last cell: the editor writes such a mark together with
-// the character it marks.
+// the character it marks. libvterm also joins a mark only to the character
+// it wrote last, so after a Backspace (which writes a blank) the editor
+// writes the mark again with its letter; a terminal that joins a mark to the
+// cell before the cursor shows the same.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -31,8 +34,11 @@ const std::string xiao = "\xE5\xB0\x8F";  // 小
 const std::string ming = "\xE6\x98\x8E";  // 明
 const std::string acute = "\xCC\x81";     // a combining mark
 const std::string soft_hyphen = "\xC2\xAD";
-const std::string hangul_g = "\xE1\x84\x80";  // U+1100, a leading consonant: wide
-const std::string hangul_a = "\xE1\x85\xA1";  // U+1161, a vowel that joins it
+const std::string tamil_ka = "\xE0\xAE\x95";     // க
+const std::string tamil_aa = "\xE0\xAE\xBE";     // ா, a vowel sign of its own column
+const std::string tamil_pulli = "\xE0\xAF\x8D";  // ், a mark
+const std::string hangul_g = "\xE1\x84\x80";     // U+1100, a leading consonant: wide
+const std::string hangul_a = "\xE1\x85\xA1";     // U+1161, a vowel that joins it
 const char backspace = '\x7f';
 
 struct EchoCase {
@@ -99,6 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         EchoCase{"WideCharactersOneARow", 2, "", wang + wang + wang + backspace + backspace},
         EchoCase{"CombiningMark", 10, "N:", "e" + acute + backspace + "x"},
         EchoCase{"CombiningMarkAtTheMargin", 3, "N:", "e" + acute + backspace},
+        // A mark typed after a Backspace joins the letter left before it.
+        EchoCase{"MarkAfterBackspace", 10, "N:", tamil_ka + tamil_aa + backspace + tamil_pulli},
         // A mark typed first is drawn over the prompt's last character.
         EchoCase{"CombiningMarkFirst", 10, "N:", acute + backspace + "x"},
         EchoCase{"CombiningMarkFirstAtTheMargin", 3, "N" + wang, acute + acute + backspace},
