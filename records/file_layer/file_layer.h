@@ -23,11 +23,13 @@ struct WriteResult {
 // Puts `bytes` in the place of the file at `path`, whole: the new file
 // replaces the old one, or where that would lose something of it (its other
 // names, its owner, its access list) the old one is written over. On failure
-// the old content stays as it was.
+// the old content stays as it was, save where it could not be read to be put
+// back: then the reason says the file is left incomplete.
 WriteResult replace_file(const char* path, std::string_view bytes);
 
 // Appends `bytes` to `path`, created when missing, in one piece under the
-// file's lock; a listing cut short is taken back off.
+// file's lock; a listing cut short is taken back off. Where even that fails,
+// the reason says the file may still hold the listing.
 WriteResult append_file(const char* path, std::string_view bytes);
 
 }  // namespace noxel
