@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs every test: GCC and Clang with warnings as errors, the
-# sanitizer build, then each check under tools/checks/. Each step prints one
-# line, and below it the closing summaries of the test runners it ran; a step
-# that fails prints its whole output (less ctest's lines for the tests that
-# passed) and ends the run.
+# sanitizer build, the Windows build (cross-built, its tests under Wine),
+# then each check under tools/checks/. Each step prints one line, and below
+# it the closing summaries of the test runners it ran; a step that fails
+# prints its whole output (less ctest's lines for the tests that passed) and
+# ends the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -37,10 +38,15 @@ build_and_test() {  # build_and_test PRESET
     ctest --preset "$1" -j "$jobs"
 }
 
+windows_build_and_test() {
+  cmake --preset windows && cmake --build --preset windows -j "$jobs" && ctest --preset windows -j "$jobs"
+}
+
 step "install the test dependencies" bash tools/install-test-deps.sh
 step "build and test: dev" build_and_test dev
 step "build and test: clang" build_and_test clang
 step "build and test: sanitize" build_and_test sanitize
+step "build and test: windows" windows_build_and_test
 for check in tools/checks/*.sh; do
   step "check: ${check#tools/checks/}" bash "$check"
 done
