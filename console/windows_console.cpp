@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "console/echo_steps.h"
 #include "console/escape_sequences.h"
 #include "console/line_editor.h"
 #include "console/screen_rows.h"
@@ -86,6 +87,11 @@ WindowsConsole::~WindowsConsole() {
 }
 
 void WindowsConsole::write_out(std::string_view bytes) {
+  track(bytes);
+  write_all(out_, console_.screen, bytes);
+}
+
+void WindowsConsole::track(std::string_view bytes) {
   note_line_open(leaves_line_open(bytes, line_is_open()));
   const std::size_t line_end = bytes.rfind('\n');
   if (line_end != std::string_view::npos) {
@@ -93,7 +99,6 @@ void WindowsConsole::write_out(std::string_view bytes) {
   } else {
     prompt_ += bytes;
   }
-  write_all(out_, console_.screen, bytes);
 }
 
 void WindowsConsole::write(std::string_view bytes) { write_out(bytes); }
@@ -220,18 +225,27 @@ bool WindowsConsole::collect_line(std::string& line) {
                                 : ScreenSize{}.cols;
   LineEditor editor =
       begin_line(after_text(prompt_, {}, width).col, width, last_drawn_char(prompt_));
+  EchoPlace place{editor.start, 0, width};
+  if (console_.screen && !console_.virtual_terminal &&
+      GetConsoleScreenBufferInfo(out_, &info) != 0) {
+    // The editor's first row on the console: the one above the cursor when
+    // the prompt filled its row and the console has wrapped already.
+    const bool wrapped = editor.start.col >= width && info.dwCursorPosition.X == 0;
+    place.origin_row = info.dwCursorPosition.Y - (wrapped ? 1 : 0);
+    place.with_calls = true;
+  }
   Key key;
   std::string echo;
   const bool open_at_start = line_is_open();
   for (;;) {
     if (!next_key(key)) {
-      write_out(echo);
+      write_echo(echo, place);
       return false;
     }
     const bool done = edit_line(editor, key, echo);
     // Echo what has come in one piece together: a paste is one write.
     if (done || keys_.empty()) {
-      write_out(echo);
+      write_echo(echo, place);
       echo.clear();
       if (!done && editor.line.empty()) {
         // All rubbed out: the cursor is back where the line began.
@@ -243,6 +257,54 @@ bool WindowsConsole::collect_line(std::string& line) {
       return true;
     }
   }
+}
+
+// Where a place of the editor's is on the console: a held wrap is the last
+// column to erase from, and the next row's start to write at.
+COORD WindowsConsole::EchoPlace::on_console(ScreenSpot at, bool to_erase) const {
+  const auto row = static_cast<SHORT>(origin_row + static_cast<long>(at.row));
+  if (at.col >= width) {
+    return to_erase ? COORD{static_cast<SHORT>(width - 1), row}
+                    : COORD{0, static_cast<SHORT>(row + 1)};
+  }
+  return {static_cast<SHORT>(at.col), row};
+}
+
+void WindowsConsole::write_echo(std::string_view echo, EchoPlace& place) {
+  if (!place.with_calls) {
+    write_out(echo);
+    return;
+  }
+  track(echo);
+  for (const EchoStep& step : echo_steps(echo, place.spot, place.width)) {
+    if (step.kind == EchoStep::Kind::erase_below) {
+      erase_below(place.on_console(step.at, true));
+      continue;
+    }
+    const COORD from = place.on_console(step.at, false);
+    SetConsoleCursorPosition(out_, from);
+    write_all(out_, true, step.text);
+    // At the buffer's last row the console scrolls: the line moved up. (At
+    // the margin, a console may hold the wrap or have moved on a row.)
+    const ScreenSpot after = step.text == "\n" ? ScreenSpot{step.at.row + 1, 0}
+                                               : after_text(step.text, step.at, place.width);
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    const SHORT expected = place.on_console(after, true).Y;
+    if (GetConsoleScreenBufferInfo(out_, &info) != 0 && info.dwCursorPosition.Y < expected) {
+      place.origin_row -= expected - info.dwCursorPosition.Y;
+    }
+  }
+  SetConsoleCursorPosition(out_, place.on_console(place.spot, false));
+}
+
+void WindowsConsole::erase_below(COORD from) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (GetConsoleScreenBufferInfo(out_, &info) == 0) {
+    return;
+  }
+  const long cells = static_cast<long>(info.dwSize.X) * (info.dwSize.Y - from.Y) - from.X;
+  DWORD done = 0;
+  FillConsoleOutputCharacterW(out_, L' ', static_cast<DWORD>(cells > 0 ? cells : 0), from, &done);
 }
 
 bool WindowsConsole::wait_key() {

@@ -5,6 +5,8 @@
 // bytes as they stand, as on any other platform.
 #pragma once
 
+#include <windows.h>
+
 #include <deque>
 #include <string>
 #include <string_view>
@@ -12,6 +14,7 @@
 #include "console/console_guard.h"
 #include "console/console_keys.h"
 #include "console/console_port.h"
+#include "console/screen_spot.h"
 #include "console/stream_lines.h"
 
 namespace noxel {
@@ -34,7 +37,20 @@ class WindowsConsole final : public ConsolePort {
   void finish();
 
  private:
+  // Where a typed line's echo goes on a console that shows escape
+  // sequences as text: the editor's places, from the console row of its first.
+  struct EchoPlace {
+    ScreenSpot spot;
+    long origin_row = 0;
+    std::size_t width = 80;
+    bool with_calls = false;  // else the echo is written as it stands
+    COORD on_console(ScreenSpot at, bool to_erase) const;
+  };
+
   bool next_key(Key& key);
+  void track(std::string_view bytes);
+  void write_echo(std::string_view echo, EchoPlace& place);
+  void erase_below(COORD from);
   bool next_stream_line(std::string& line);
   void write_out(std::string_view bytes);
   bool cursor_at_top_left() const;

@@ -94,6 +94,25 @@ TEST(Console, TheEchoShowsWhatIsTypedAndBackspaceTakesItBackUpToThePrompt) {
   ASSERT_TRUE(run.wait_for_text(L"Please enter a number from 0 to 36.")) << screen_text(run);
 }
 
+// On a console that shows escape sequences as text (Wine's), the editor's
+// moves over a row's end are made with the console's own calls.
+TEST(Console, BackspaceTakesAWrappedLineBackOverTheRowsEnd) {
+  const Folder folder;
+  ConsoleRun run(folder, operators_console);
+  ASSERT_TRUE(run.wait_for_text(L"Press any key")) << screen_text(run);
+  run.type(L"\r");
+  ASSERT_TRUE(run.wait_for_text(L"2. Exit")) << screen_text(run);
+  run.type(std::wstring(85, L'x'));
+  ASSERT_TRUE(run.wait_for_text(L"xxxxx")) << screen_text(run);
+  ASSERT_TRUE(run.wait_until_row(5, L"xxxxx")) << screen_text(run);
+  run.press(std::vector<KeyPress>(10, KeyPress{VK_BACK, L'\b', 0}));
+  run.type(L"y");
+  ASSERT_TRUE(run.wait_until_row(4, std::wstring(75, L'x') + L"y")) << screen_text(run);
+  EXPECT_EQ(run.rows()[5], L"") << screen_text(run);
+  run.type(L"\r");
+  ASSERT_TRUE(run.wait_for_text(L"Type mismatch.")) << screen_text(run);
+}
+
 struct ControlCase {
   const char* label;
   DWORD event;

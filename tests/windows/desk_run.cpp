@@ -421,6 +421,17 @@ bool ConsoleRun::wait_for_text(std::wstring_view text) const {
   return false;
 }
 
+bool ConsoleRun::wait_until_row(std::size_t row, std::wstring_view text) const {
+  const auto give_up = steady_clock::now() + patience;
+  while (steady_clock::now() < give_up) {
+    if (rows().at(row) == text) {
+      return true;
+    }
+    Sleep(20);
+  }
+  return false;
+}
+
 std::optional<DWORD> ConsoleRun::wait_exit() {
   if (WaitForSingleObject(program_, patience_ms) != WAIT_OBJECT_0) {
     return std::nullopt;

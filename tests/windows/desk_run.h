@@ -89,6 +89,8 @@ class ConsoleRun {
   // Waits until the screen holds `text` (on one row); false when the
   // patience runs out.
   bool wait_for_text(std::wstring_view text) const;
+  // Waits until row `row` reads `text` exactly.
+  bool wait_until_row(std::size_t row, std::wstring_view text) const;
 
   // noxel's exit status once it has ended; nothing if it is still running
   // when the patience runs out (it is then killed).

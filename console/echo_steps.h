@@ -1,0 +1,33 @@
+// The line editor's echo for a console that shows escape sequences as text
+// (Windows before 10, Wine): text to write at a place and erasures from a
+// place, the editor's places followed through its moves as a terminal
+// follows them (a held wrap at the margin included), so the binding can put
+// the cursor at each place with the console's own calls. Pure.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/screen_spot.h"
+
+namespace noxel {
+
+struct EchoStep {
+  enum class Kind {
+    write,        // `text` from `at`; a line end starts the row below
+    erase_below,  // from `at` to the end of the screen
+  };
+  Kind kind;
+  ScreenSpot at;
+  std::string text{};
+
+  bool operator==(const EchoStep&) const = default;
+};
+
+// Splits `echo`, written from `at` on a screen `width` columns wide, into
+// steps; `at` is then where the echo leaves the cursor.
+std::vector<EchoStep> echo_steps(std::string_view echo, ScreenSpot& at, std::size_t width);
+
+}  // namespace noxel
