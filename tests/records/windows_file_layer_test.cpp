@@ -319,6 +319,18 @@ const FaultCase fault_cases[] = {
        });
      },
      WriteOutcome::written, "", listing},
+    // The file that came meanwhile is looked at as any other: this one may
+    // not be written over.
+    {"a first roster while another program makes a read-only one", true, nothing,
+     [](WindowsFileFaults& f) {
+       f.before("move_file", [](int nth) {
+         if (nth == 1) {
+           put("data1.txt", theirs);
+           ::SetFileAttributesW(L"data1.txt", FILE_ATTRIBUTE_READONLY);
+         }
+       });
+     },
+     WriteOutcome::failed, "The file is read-only", theirs},
     {"a file with two names whose write fails", true, two_names,
      [](WindowsFileFaults& f) { f.fail("write_at", ERROR_DISK_FULL); }, WriteOutcome::failed,
      "There is not enough space on the disk", old_bytes},
@@ -354,6 +366,7 @@ TEST(WindowsFileLayer, Faults) {
       EXPECT_EQ(bytes_at("other.txt"), c.bytes);
     }
     EXPECT_EQ(others(), others_before);
+    clear_attributes();
   }
 }
 
