@@ -1,9 +1,12 @@
 // The file layer on Windows. A replace passes through these states, and a
 // kill in any of them leaves what it says:
 //   locked     the old file is open and locked; nothing has changed.
-//   new file   a hidden new file beside it is written and flushed; the old
-//              file is as it was (a kill leaves the new file behind, named
-//              .data1.txt.XXXXXX, holding the newest roster).
+//   new file   a new file beside it, .data1.txt.XXXXXX, is written and
+//              flushed; the old file is as it was (a kill leaves the new
+//              file behind, holding the newest roster). Then the old file
+//              is closed, its lock going with it, as ReplaceFileW needs: a
+//              desk that writes it in between comes before this rewrite,
+//              which drops that as any later rewrite would.
 //   renamed    ReplaceFileW (or, with no old file, MoveFileExW with
 //              MOVEFILE_WRITE_THROUGH) has put the new file in its place,
 //              with the old one's access list and attributes.
