@@ -113,6 +113,27 @@ TEST(Console, BackspaceTakesAWrappedLineBackOverTheRowsEnd) {
   ASSERT_TRUE(run.wait_for_text(L"Type mismatch.")) << screen_text(run);
 }
 
+// The same at the console's last row, where the wrap scrolls the screen up.
+TEST(Console, BackspaceTakesAWrappedLineBackAtTheBottomOfTheConsole) {
+  const Folder folder;
+  ConsoleRun run(folder, operators_console);
+  ASSERT_TRUE(run.wait_for_text(L"Press any key")) << screen_text(run);
+  run.type(L"\r1\r12\r");
+  const std::wstring prompt = L"Name (One string only):";
+  // Name k's prompt stands on row 2k: the twelfth on the last, row 24.
+  for (int name = 1; name < 12; ++name) {
+    ASSERT_TRUE(run.wait_until_row(2 * static_cast<std::size_t>(name), prompt)) << screen_text(run);
+    run.type(L"n\r");
+  }
+  ASSERT_TRUE(run.wait_until_row(24, prompt)) << screen_text(run);
+  run.type(std::wstring(60, L'x'));
+  ASSERT_TRUE(run.wait_until_row(24, L"xxx")) << screen_text(run);
+  run.press(std::vector<KeyPress>(5, KeyPress{VK_BACK, L'\b', 0}));
+  run.type(L"y");
+  ASSERT_TRUE(run.wait_until_row(23, prompt + std::wstring(55, L'x') + L"y")) << screen_text(run);
+  EXPECT_EQ(run.rows()[24], L"") << screen_text(run);
+}
+
 struct ControlCase {
   const char* label;
   DWORD event;
