@@ -6,8 +6,8 @@
 //
 // The console's events come on a thread of their own. A listing being
 // written is finished first: the dialogue holds the console while it runs
-// and lets go only while it waits for input (ConsoleWait), and an event
-// ends the program once it holds the console itself.
+// and lets go only while it waits for input or for the screen (ConsoleWait),
+// and an event ends the program once it holds the console itself.
 #pragma once
 
 #include "console/exit_status.h"
@@ -45,7 +45,7 @@ void note_line_open(bool open);
 bool line_is_open();
 
 // Lets the ways out in for as long as it lives: the dialogue is waiting for
-// input, and no listing is being written.
+// input or for the screen, and no listing is being written.
 class ConsoleWait {
  public:
   ConsoleWait();

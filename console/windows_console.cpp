@@ -30,9 +30,14 @@ bool leaves_line_open(std::string_view bytes, bool open_before) {
   return bytes.back() != '\n' && !bytes.ends_with(escape::clear_screen);
 }
 
+constexpr std::size_t console_chunk = 8192;
+
 // Writes all of `bytes`, as UTF-16 to a console; false when nothing more
-// can be written.
+// can be written. The ways out may come in meanwhile: no listing is being
+// written, and a screen that holds the write up (a selection being made, a
+// pipe nobody reads) keeps no Ctrl+C out.
 bool write_all(HANDLE handle, bool console, std::string_view bytes) {
+  const ConsoleWait waiting;
   if (console) {
     std::u16string text;
     append_utf16(bytes, text);
@@ -40,8 +45,12 @@ bool write_all(HANDLE handle, bool console, std::string_view bytes) {
     std::size_t left = text.size();
     while (left > 0) {
       DWORD written = 0;
-      const auto chunk = static_cast<DWORD>(left < 8192 ? left : 8192);
-      if (WriteConsoleW(handle, units, chunk, &written, nullptr) == 0 || written == 0) {
+      std::size_t chunk = left < console_chunk ? left : console_chunk;
+      if (chunk < left && is_high_surrogate(static_cast<char16_t>(units[chunk - 1]))) {
+        --chunk;  // a pair goes out whole
+      }
+      if (WriteConsoleW(handle, units, static_cast<DWORD>(chunk), &written, nullptr) == 0 ||
+          written == 0) {
         return false;
       }
       units += written;
