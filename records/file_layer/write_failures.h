@@ -1,7 +1,9 @@
 // One way to fail: every step of the file layer returns 0 or a failure
 // number, and only the two writes turn it into a result with words. A
 // failure number is the system's error number, or one of the layer's own
-// below, numbered past every error number.
+// below, numbered past every error number of either system (errno values
+// stay under a few hundred, Windows' own codes under 16000, its sockets'
+// from 10000 among them).
 #pragma once
 
 #include <string>
@@ -11,7 +13,7 @@
 namespace noxel {
 
 enum WriteFailure : int {
-  nobody_reads_the_pipe = 10000,
+  nobody_reads_the_pipe = 0xF000,
   only_part_taken,
   is_a_block_device,
   is_a_socket,
