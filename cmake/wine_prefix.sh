@@ -19,7 +19,8 @@ case "$action" in
     flock 9
     if ! wineserver -k0 2>/dev/null; then
       mkdir -p "$prefix"
-      wineserver -p </dev/null >/dev/null 2>&1 9>&-
+      # A server that started meanwhile serves the prefix as well.
+      wineserver -p </dev/null >/dev/null 2>&1 9>&- || true
       wineboot -i </dev/null >/dev/null 2>&1 9>&-
     fi
     ;;

@@ -130,6 +130,7 @@ void WindowsConsole::clear() {
   }
   clear_with_console_calls();
   note_line_open(false);
+  prompt_.clear();
 }
 
 bool WindowsConsole::cursor_at_top_left() const {

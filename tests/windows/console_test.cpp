@@ -134,6 +134,25 @@ TEST(Console, BackspaceTakesAWrappedLineBackAtTheBottomOfTheConsole) {
   EXPECT_EQ(run.rows()[24], L"") << screen_text(run);
 }
 
+// A prompt after a key wait's screen: the line starts after the prompt, not
+// after what the cleared screen showed last.
+TEST(Console, ALineAfterAClearedKeyWaitStartsAfterItsPrompt) {
+  const Folder folder;
+  ConsoleRun run(folder, operators_console);
+  ASSERT_TRUE(run.wait_for_text(L"Press any key")) << screen_text(run);
+  run.type(L"\r1\r1\rAlfa\r3\r5\r");
+  ASSERT_TRUE(run.wait_for_text(L"Entry not found.")) << screen_text(run);
+  run.type(L"\r");
+  const std::wstring prompt = L"Search for entry number ('0' to cancel):";
+  ASSERT_TRUE(run.wait_until_row(0, prompt)) << screen_text(run);
+  run.type(std::wstring(45, L'x'));
+  ASSERT_TRUE(run.wait_until_row(1, L"xxxxx")) << screen_text(run);
+  run.press(std::vector<KeyPress>(10, KeyPress{VK_BACK, L'\b', 0}));
+  run.type(L"y");
+  ASSERT_TRUE(run.wait_until_row(0, prompt + std::wstring(35, L'x') + L"y")) << screen_text(run);
+  EXPECT_EQ(run.rows()[1], L"") << screen_text(run);
+}
+
 struct ControlCase {
   const char* label;
   DWORD event;
