@@ -33,16 +33,18 @@ bool leaves_line_open(std::string_view bytes, bool open_before) {
 constexpr std::size_t console_chunk = 8192;
 
 // Writes all of `bytes`, as UTF-16 to a console; false when nothing more
-// can be written. The ways out may come in meanwhile: no listing is being
-// written, and a screen that holds the write up (a selection being made, a
-// pipe nobody reads) keeps no Ctrl+C out.
+// can be written. The ways out may come in while the system writes: no
+// listing is being written, and a screen that holds the write up (a
+// selection being made, a pipe nobody reads) keeps no Ctrl+C out. Not
+// while memory is allocated: ending the program then could leave the heap's
+// lock held for good.
 bool write_all(HANDLE handle, bool console, std::string_view bytes) {
-  const ConsoleWait waiting;
   if (console) {
     std::u16string text;
     append_utf16(bytes, text);
     const auto* units = reinterpret_cast<const wchar_t*>(text.data());
     std::size_t left = text.size();
+    const ConsoleWait waiting;
     while (left > 0) {
       DWORD written = 0;
       std::size_t chunk = left < console_chunk ? left : console_chunk;
@@ -58,6 +60,7 @@ bool write_all(HANDLE handle, bool console, std::string_view bytes) {
     }
     return true;
   }
+  const ConsoleWait waiting;
   while (!bytes.empty()) {
     DWORD written = 0;
     const auto chunk = static_cast<DWORD>(bytes.size() < 65536 ? bytes.size() : 65536);
