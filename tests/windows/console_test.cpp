@@ -65,6 +65,8 @@ TEST(Console, ANameTypedAsKeyEventsIsEchoedEditedAndWrittenInUtf8) {
   run.press({{'Q', L'@', LEFT_CTRL_PRESSED | RIGHT_ALT_PRESSED}});
   run.type(L"\U0001F600zz");
   run.press({{VK_BACK, L'\b', 0}, {VK_BACK, L'\b', 0}, {VK_LEFT, 0, 0}});
+  // Shown as typed, whatever the console's code page (850 here).
+  ASSERT_TRUE(run.wait_for_text(L"Name (One string only):A\u00e9@")) << screen_text(run);
   run.type(L"\r");
   ASSERT_TRUE(run.wait_for_text(L"7. Exit")) << screen_text(run);
   const std::string roster = folder.file("data1.txt");
