@@ -21,7 +21,8 @@ case "$action" in
       mkdir -p "$prefix"
       # A server that started meanwhile serves the prefix as well.
       wineserver -p </dev/null >/dev/null 2>&1 9>&- || true
-      wineboot -i </dev/null >/dev/null 2>&1 9>&-
+      # Without Wine's .NET and HTML engines, whose installers would ask.
+      WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i </dev/null >/dev/null 2>&1 9>&-
     fi
     ;;
   stop)
