@@ -180,6 +180,9 @@ TEST_P(ControlEvents, EndWithStatusControlCExitAndRestoreTheConsole) {
   }
   EXPECT_EQ(run.wait_exit(), status_control_c_exit);
   expect_restored(run);
+  // The line it stood on is ended: what comes next starts on a line of its own.
+  EXPECT_EQ(run.cursor().X, 0);
+  EXPECT_EQ(run.cursor().Y, 1);
   EXPECT_EQ(folder.file("data1.txt"), "<missing>");
 }
 

@@ -421,6 +421,12 @@ bool ConsoleRun::wait_for_text(std::wstring_view text) const {
   return false;
 }
 
+COORD ConsoleRun::cursor() const {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  GetConsoleScreenBufferInfo(screen_, &info);
+  return info.dwCursorPosition;
+}
+
 bool ConsoleRun::wait_until_row(std::size_t row, std::wstring_view text) const {
   const auto give_up = steady_clock::now() + patience;
   while (steady_clock::now() < give_up) {

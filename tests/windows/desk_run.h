@@ -89,6 +89,8 @@ class ConsoleRun {
   // Waits until the screen holds `text` (on one row); false when the
   // patience runs out.
   bool wait_for_text(std::wstring_view text) const;
+  // Where the cursor stands.
+  COORD cursor() const;
   // Waits until row `row` reads `text` exactly.
   bool wait_until_row(std::size_t row, std::wstring_view text) const;
 
