@@ -136,6 +136,55 @@ std::string Folder::file(const std::string& name) const {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+namespace {
+
+// Starts the program in the run folder on the given standard handles.
+PROCESS_INFORMATION start_program(const Folder& folder, HANDLE in, HANDLE out, HANDLE errors) {
+  STARTUPINFOW start{};
+  start.cb = sizeof start;
+  start.dwFlags = STARTF_USESTDHANDLES;
+  start.hStdInput = in;
+  start.hStdOutput = out;
+  start.hStdError = errors;
+  PROCESS_INFORMATION process{};
+  std::wstring command = quoted(program_path());
+  const std::wstring folder_path = folder.run().wstring();
+  if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                     folder_path.c_str(), &start, &process) == 0) {
+    throw std::runtime_error("CreateProcessW failed: " + std::to_string(GetLastError()));
+  }
+  return process;
+}
+
+// Its status once it has ended; nothing (and it is killed) when the
+// patience runs out first.
+std::optional<DWORD> wait_for(PROCESS_INFORMATION& process) {
+  std::optional<DWORD> status;
+  if (WaitForSingleObject(process.hProcess, patience_ms) == WAIT_OBJECT_0) {
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    status = code;
+  } else {
+    TerminateProcess(process.hProcess, 1);
+  }
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  return status;
+}
+
+HANDLE inherited_file(const std::filesystem::path& path, bool reads) {
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  return CreateFileW(path.c_str(), reads ? GENERIC_READ : GENERIC_WRITE, FILE_SHARE_READ,
+                     &inherited, reads ? OPEN_EXISTING : CREATE_ALWAYS, 0, nullptr);
+}
+
+std::string file_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
 PipedRun run_piped(const Folder& folder, std::string_view input) {
   HANDLE in_read = nullptr;
   HANDLE in_write = nullptr;
@@ -146,19 +195,7 @@ PipedRun run_piped(const Folder& folder, std::string_view input) {
   make_pipe(in_read, in_write, true);
   make_pipe(out_read, out_write, false);
   make_pipe(err_read, err_write, false);
-  STARTUPINFOW start{};
-  start.cb = sizeof start;
-  start.dwFlags = STARTF_USESTDHANDLES;
-  start.hStdInput = in_read;
-  start.hStdOutput = out_write;
-  start.hStdError = err_write;
-  PROCESS_INFORMATION process{};
-  std::wstring command = quoted(program_path());
-  const std::wstring folder_path = folder.run().wstring();
-  if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                     folder_path.c_str(), &start, &process) == 0) {
-    throw std::runtime_error("CreateProcessW failed: " + std::to_string(GetLastError()));
-  }
+  PROCESS_INFORMATION process = start_program(folder, in_read, out_write, err_write);
   CloseHandle(in_read);
   CloseHandle(out_write);
   CloseHandle(err_write);
@@ -170,20 +207,31 @@ PipedRun run_piped(const Folder& folder, std::string_view input) {
   });
   std::thread errors([&] { run.errors = read_all(err_read); });
   std::thread output([&] { run.output = read_all(out_read); });
-  if (WaitForSingleObject(process.hProcess, patience_ms) == WAIT_OBJECT_0) {
-    DWORD status = 0;
-    GetExitCodeProcess(process.hProcess, &status);
-    run.status = status;
-  } else {
-    TerminateProcess(process.hProcess, 1);
-  }
+  run.status = wait_for(process);
   feeder.join();
   output.join();
   errors.join();
   CloseHandle(out_read);
   CloseHandle(err_read);
-  CloseHandle(process.hProcess);
-  CloseHandle(process.hThread);
+  return run;
+}
+
+PipedRun run_with_files(const Folder& folder, std::string_view input) {
+  const std::filesystem::path input_file = folder.root() / "input.txt";
+  const std::filesystem::path output_file = folder.root() / "output.txt";
+  const std::filesystem::path errors_file = folder.root() / "errors.txt";
+  std::ofstream(input_file, std::ios::binary) << input;
+  const HANDLE in = inherited_file(input_file, true);
+  const HANDLE out = inherited_file(output_file, false);
+  const HANDLE errors = inherited_file(errors_file, false);
+  PROCESS_INFORMATION process = start_program(folder, in, out, errors);
+  CloseHandle(in);
+  CloseHandle(out);
+  CloseHandle(errors);
+  PipedRun run;
+  run.status = wait_for(process);
+  run.output = file_bytes(output_file);
+  run.errors = file_bytes(errors_file);
   return run;
 }
 

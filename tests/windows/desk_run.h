@@ -44,6 +44,8 @@ struct PipedRun {
 
 // Gives the program `input` on a pipe, then ends it.
 PipedRun run_piped(const Folder& folder, std::string_view input);
+// The same with files for its standard input, output and errors.
+PipedRun run_with_files(const Folder& folder, std::string_view input);
 
 // The console's state as a program there sees it.
 struct ConsoleState {

@@ -1,10 +1,12 @@
-// noxel.exe driven through pipes, as a script drives it: the transcript and
-// the record files are byte for byte those of the Linux program, with "\n"
-// line ends and form feeds, whatever line ends the input has.
+// noxel.exe driven through pipes or files, as a script drives it: the
+// transcript and the record files are byte for byte those of the Linux
+// program, with "\n" line ends and form feeds, whatever line ends the input
+// has.
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
+#include <tuple>
 
 #include "desk_run.h"
 
@@ -71,15 +73,22 @@ struct PipedCase {
 
 void PrintTo(const PipedCase& row, std::ostream* out) { *out << row.label; }
 
-class Piped : public ::testing::TestWithParam<PipedCase> {};
+enum class Through { pipes, files };
+
+void PrintTo(Through through, std::ostream* out) {
+  *out << (through == Through::files ? "files" : "pipes");
+}
+
+class Piped : public ::testing::TestWithParam<std::tuple<PipedCase, Through>> {};
 
 TEST_P(Piped, GivesTheLinuxTranscriptAndFiles) {
-  const PipedCase& row = GetParam();
+  const PipedCase& row = std::get<0>(GetParam());
+  const bool files = std::get<1>(GetParam()) == Through::files;
   // A run that straddles a minute is run again.
   for (int attempt = 0; attempt < 3; ++attempt) {
     const Folder folder;
     const Stamp before = now();
-    const PipedRun run = run_piped(folder, row.input);
+    const PipedRun run = files ? run_with_files(folder, row.input) : run_piped(folder, row.input);
     if (now() != before) {
       continue;
     }
@@ -106,32 +115,37 @@ std::string with_cr_lf(const std::string& lines) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, Piped,
-    ::testing::Values(
-        PipedCase{"SessionEndingWithExit", session_input, 0,
-                  welcome + start_menu + "1\n" + two_names + main_menu + "2\n" + listing +
-                      main_menu +
-                      "6\n\fEntry to calculate ('0' to cancel):1\n"
-                      "\fName[1] Alfa\nIn[1]   {time}\nOut <hour><minute>:"
-                      "\fUsage: 0 hour[s] 0 minute[s].\nEnter charge per hour: RM3\n"
-                      "Total charge: RM0.00\nPayment: RM5\nBalance: RM5.00" +
-                      main_menu + "7\n\fThank you.\n",
-                  "", roster,
-                  "User information({date})({time})\r\n***********************************\r\n"
-                  "Name[1]\tAlfa\r\nIn[1]\t{time}\r\nOut[1]\t{time}\r\n \r\n"
-                  "Name[2]\tBravo\r\nIn[2]\t{time}\r\nOut[2]\t0:0\r\n \r\n"},
-        PipedCase{"CrLfLinesAreLines", with_cr_lf("\n1\n2\nAlfa Zulu\nBravo\n2\n\n7\n"), 0,
-                  welcome + start_menu + "1\n" + two_names + main_menu + "2\n" + listing +
-                      main_menu + "7\n\fThank you.\n",
-                  "", roster, "<missing>"},
-        PipedCase{
-            "EndOfInputAtAName", "\n1\n2\nAlfa\n", 1,
-            welcome + start_menu +
-                "1\n\fEnter number of entry ('0' to cancel):2\n\nName (One string only):Alfa\n\n"
-                "Name (One string only):\n",
-            "noxel: end of input\n", "<missing>", "<missing>"},
-        PipedCase{"EndOfInputAtTheFirstKey", "", 1, welcome + "\n", "noxel: end of input\n",
-                  "<missing>", "<missing>"}),
-    [](const ::testing::TestParamInfo<PipedCase>& row) { return std::string(row.param.label); });
+    ::testing::Combine(
+        ::testing::Values(
+            PipedCase{"SessionEndingWithExit", session_input, 0,
+                      welcome + start_menu + "1\n" + two_names + main_menu + "2\n" + listing +
+                          main_menu +
+                          "6\n\fEntry to calculate ('0' to cancel):1\n"
+                          "\fName[1] Alfa\nIn[1]   {time}\nOut <hour><minute>:"
+                          "\fUsage: 0 hour[s] 0 minute[s].\nEnter charge per hour: RM3\n"
+                          "Total charge: RM0.00\nPayment: RM5\nBalance: RM5.00" +
+                          main_menu + "7\n\fThank you.\n",
+                      "", roster,
+                      "User information({date})({time})\r\n***********************************\r\n"
+                      "Name[1]\tAlfa\r\nIn[1]\t{time}\r\nOut[1]\t{time}\r\n \r\n"
+                      "Name[2]\tBravo\r\nIn[2]\t{time}\r\nOut[2]\t0:0\r\n \r\n"},
+            PipedCase{"CrLfLinesAreLines", with_cr_lf("\n1\n2\nAlfa Zulu\nBravo\n2\n\n7\n"), 0,
+                      welcome + start_menu + "1\n" + two_names + main_menu + "2\n" + listing +
+                          main_menu + "7\n\fThank you.\n",
+                      "", roster, "<missing>"},
+            PipedCase{"EndOfInputAtAName", "\n1\n2\nAlfa\n", 1,
+                      welcome + start_menu +
+                          "1\n\fEnter number of entry ('0' to cancel):2\n\nName (One string "
+                          "only):Alfa\n\n"
+                          "Name (One string only):\n",
+                      "noxel: end of input\n", "<missing>", "<missing>"},
+            PipedCase{"EndOfInputAtTheFirstKey", "", 1, welcome + "\n", "noxel: end of input\n",
+                      "<missing>", "<missing>"}),
+        ::testing::Values(Through::pipes, Through::files)),
+    [](const ::testing::TestParamInfo<std::tuple<PipedCase, Through>>& row) {
+      return std::string(std::get<0>(row.param).label) +
+             (std::get<1>(row.param) == Through::files ? "ThroughFiles" : "ThroughPipes");
+    });
 
 }  // namespace
 }  // namespace noxel::windows_test
