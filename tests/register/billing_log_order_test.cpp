@@ -1,10 +1,10 @@
-// When Calculate touches the billing log, seen through the POSIX file
-// layer's calls.
+// When Calculate touches the billing log, seen through the file layer's
+// calls.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "tests/support/file_faults.h"
+#include "tests/support/first_file_touch.h"
 #include "tests/support/scripted_console.h"
 
 namespace noxel::testing {
@@ -19,12 +19,7 @@ TEST(CalculateUsage, TheBalanceIsOutBeforeTheBillingLogIsTouched) {
   s.port.key().type("1").type("1").type("Alfa").at(14, 0);
   s.port.type("6").type("1").at(15, 20).type("3").type("5").key();
   std::string shown_at_open;
-  FileFaults faults;
-  faults.before_each([&](const FileCall& call) {
-    if (call.path == "data2.txt" && shown_at_open.empty()) {
-      shown_at_open = s.last_screen();
-    }
-  });
+  const FirstFileTouch watch("data2.txt", [&] { shown_at_open = s.last_screen(); });
   run_to_exit(s);
   EXPECT_TRUE(shown_at_open.ends_with("\nBalance: RM1.00")) << shown_at_open;
 }

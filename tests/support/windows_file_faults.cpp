@@ -101,6 +101,10 @@ void WindowsFileFaults::before(const std::string& name, std::function<void(int)>
   actions_.push_back({name, std::move(action)});
 }
 
+void WindowsFileFaults::before_each(std::function<void(const wchar_t*)> action) {
+  before_each_ = std::move(action);
+}
+
 int WindowsFileFaults::count(const std::string& name) const {
   return static_cast<int>(std::count(calls_.begin(), calls_.end(), name));
 }
@@ -108,6 +112,9 @@ int WindowsFileFaults::count(const std::string& name) const {
 bool WindowsFileFaults::go_on(const char* name, const wchar_t* path) {
   calls_.emplace_back(name);
   const int nth = count(name);
+  if (before_each_) {
+    before_each_(path);
+  }
   for (const Action& a : actions_) {
     if (a.name == name) {
       a.action(nth);

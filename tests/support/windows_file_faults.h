@@ -32,6 +32,8 @@ class WindowsFileFaults {
   // Runs before each call named `name` is made, with its number (1 for
   // the first).
   void before(const std::string& name, std::function<void(int nth)> action);
+  // Runs before every call, with its path (nullptr for a call on a handle).
+  void before_each(std::function<void(const wchar_t* path)> action);
 
   int count(const std::string& name) const;
   // The milliseconds the layer waited, on its own clock.
@@ -59,6 +61,7 @@ class WindowsFileFaults {
   std::vector<std::string> calls_;
   std::vector<Fault> faults_;
   std::vector<Action> actions_;
+  std::function<void(const wchar_t*)> before_each_;
   int cut_nth_ = 0;
   DWORD cut_bytes_ = 0;
   int writes_ = 0;
