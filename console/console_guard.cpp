@@ -21,13 +21,18 @@ bool screen_mode_saved = false;
 UINT saved_input_code_page = 0;
 UINT saved_output_code_page = 0;
 volatile LONG line_open = 0;
+// Set while a write of the dialogue's waits on the screen.
+volatile LONG screen_busy = 0;
 volatile LONG restored = 0;
 // Held by the dialogue except while it waits for input.
 CRITICAL_SECTION dialogue;
 
 // The steps every way out takes, on the event's thread as well as at the end.
 void leave_tidy() {
-  if (InterlockedExchange(&line_open, 0) != 0) {
+  // Not while the dialogue's own write is under way: the line end would land
+  // before or inside its text, or wait behind it (for good on a pipe nobody
+  // reads, keeping the program from ending).
+  if (screen_busy == 0 && InterlockedExchange(&line_open, 0) != 0) {
     DWORD written = 0;
     if (screen_is_console) {
       WriteConsoleW(screen, L"\n", 1, &written, nullptr);
@@ -145,8 +150,18 @@ void note_line_open(bool open) { InterlockedExchange(&line_open, open ? 1 : 0); 
 
 bool line_is_open() { return line_open != 0; }
 
-ConsoleWait::ConsoleWait() { LeaveCriticalSection(&dialogue); }
+ConsoleWait::ConsoleWait(For what) : screen_(what == For::screen) {
+  if (screen_) {
+    InterlockedExchange(&screen_busy, 1);
+  }
+  LeaveCriticalSection(&dialogue);
+}
 
-ConsoleWait::~ConsoleWait() { EnterCriticalSection(&dialogue); }
+ConsoleWait::~ConsoleWait() {
+  if (screen_) {
+    InterlockedExchange(&screen_busy, 0);
+  }
+  EnterCriticalSection(&dialogue);
+}
 
 }  // namespace noxel

@@ -48,10 +48,14 @@ bool line_is_open();
 // input or for the screen, and no listing is being written.
 class ConsoleWait {
  public:
-  ConsoleWait();
+  enum class For { input, screen };
+  explicit ConsoleWait(For what);
   ~ConsoleWait();
   ConsoleWait(const ConsoleWait&) = delete;
   ConsoleWait& operator=(const ConsoleWait&) = delete;
+
+ private:
+  bool screen_;
 };
 
 }  // namespace noxel

@@ -44,7 +44,7 @@ bool write_all(HANDLE handle, bool console, std::string_view bytes) {
     append_utf16(bytes, text);
     const auto* units = reinterpret_cast<const wchar_t*>(text.data());
     std::size_t left = text.size();
-    const ConsoleWait waiting;
+    const ConsoleWait waiting(ConsoleWait::For::screen);
     while (left > 0) {
       DWORD written = 0;
       std::size_t chunk = left < console_chunk ? left : console_chunk;
@@ -60,7 +60,7 @@ bool write_all(HANDLE handle, bool console, std::string_view bytes) {
     }
     return true;
   }
-  const ConsoleWait waiting;
+  const ConsoleWait waiting(ConsoleWait::For::screen);
   while (!bytes.empty()) {
     DWORD written = 0;
     const auto chunk = static_cast<DWORD>(bytes.size() < 65536 ? bytes.size() : 65536);
@@ -172,7 +172,7 @@ bool WindowsConsole::next_key(Key& key) {
     DWORD got = 0;
     BOOL read = FALSE;
     {
-      const ConsoleWait waiting;
+      const ConsoleWait waiting(ConsoleWait::For::input);
       read = ReadConsoleInputW(in_, records, events_at_once, &got);
     }
     if (read == 0) {
@@ -205,7 +205,7 @@ bool WindowsConsole::next_stream_line(std::string& line) {
     DWORD got = 0;
     BOOL read = FALSE;
     {
-      const ConsoleWait waiting;
+      const ConsoleWait waiting(ConsoleWait::For::input);
       read = ReadFile(in_, buffer, sizeof buffer, &got, nullptr);
     }
     // A pipe's writer gone (ERROR_BROKEN_PIPE) or a file's end: no more.

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "console/console_guard.h"
+#include "console/windows_console.h"
 
 namespace noxel::windows_test {
 
@@ -30,15 +31,37 @@ void write_listing_while_the_event_waits(DWORD event, const wchar_t* file) {
     Sleep(20);
   }
   CloseHandle(listing);
-  const noxel::ConsoleWait waiting;
+  const noxel::ConsoleWait waiting(noxel::ConsoleWait::For::input);
   console_thread.join();  // it ends the program
+}
+
+// The console's output goes to a pipe nobody reads; a write of the
+// console's fills it and waits, the line left open, when the event comes.
+void write_to_a_full_pipe_while_the_event_comes(DWORD event) {
+  HANDLE unread = nullptr;
+  HANDLE pipe = nullptr;
+  CreatePipe(&unread, &pipe, nullptr, 1);
+  SetStdHandle(STD_OUTPUT_HANDLE, pipe);
+  noxel::WindowsConsole port;
+  std::thread console_thread([event] {
+    // Long enough for the write to be waiting on the pipe.
+    Sleep(200);
+    noxel::on_console_event(event);
+  });
+  port.write(std::string(1 << 20, 'x'));
+  console_thread.join();
 }
 
 }  // namespace
 
 int run_helper(int argc, wchar_t** argv) {
-  noxel::guard_console(GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE));
   const std::wstring what = argc > 2 ? argv[2] : L"";
+  if (what == L"full-pipe" && argc == 4) {
+    write_to_a_full_pipe_while_the_event_comes(
+        static_cast<DWORD>(std::wcstoul(argv[3], nullptr, 10)));
+    return 2;
+  }
+  noxel::guard_console(GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE));
   if (what == L"crash") {
     RaiseException(EXCEPTION_ACCESS_VIOLATION, 0, 0, nullptr);
   } else if (what == L"terminate") {

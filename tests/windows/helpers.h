@@ -5,6 +5,8 @@
 //   listing EVENT FILE     has the console's EVENT come on a thread of its
 //                          own while it writes a listing to FILE, piece by
 //                          piece, then waits for input
+//   full-pipe EVENT        has the console's EVENT come while the binding's
+//                          write waits on a pipe nobody reads
 #pragma once
 
 namespace noxel::windows_test {

@@ -1,6 +1,7 @@
 // The ways out of a guarded console that no run of noxel can be made to
 // take, taken by a helper that guards the console as noxel does: a crash,
-// std::terminate, and each console event while a listing is being written.
+// std::terminate, each console event while a listing is being written, and
+// Ctrl+C while a write waits on a pipe nobody reads.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -62,7 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
             "CtrlBreakDuringAListing", {L"listing", std::to_wstring(CTRL_BREAK_EVENT)}, 0xC000013A},
         WayCase{"WindowClosedDuringAListing", {L"listing", std::to_wstring(CTRL_CLOSE_EVENT)}, 1},
         WayCase{"LogOffDuringAListing", {L"listing", std::to_wstring(CTRL_LOGOFF_EVENT)}, 1},
-        WayCase{"ShutDownDuringAListing", {L"listing", std::to_wstring(CTRL_SHUTDOWN_EVENT)}, 1}),
+        WayCase{"ShutDownDuringAListing", {L"listing", std::to_wstring(CTRL_SHUTDOWN_EVENT)}, 1},
+        // The way out never waits behind the screen it would end a line on.
+        WayCase{"CtrlCWhileAWriteWaitsOnAFullPipe",
+                {L"full-pipe", std::to_wstring(CTRL_C_EVENT)},
+                0xC000013A}),
     [](const ::testing::TestParamInfo<WayCase>& row) { return std::string(row.param.label); });
 
 }  // namespace
