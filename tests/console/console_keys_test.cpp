@@ -74,6 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
         EventsCase{"surrogate pair joined",
                    {down(vk_packet, 0xD83D), down(vk_packet, 0xDE00), up(vk_packet, 0xDE00)},
                    {ch("\xF0\x9F\x98\x80")}},
+        // As a paste gives it: each half pressed and released.
+        EventsCase{"surrogate pair joined over the first half's release",
+                   {down(vk_packet, 0xD83D), up(vk_packet, 0xD83D), down(vk_packet, 0xDE00),
+                    up(vk_packet, 0xDE00)},
+                   {ch("\xF0\x9F\x98\x80")}},
         EventsCase{
             "lone low surrogate is nothing", {down(vk_packet, 0xDE00), down('B', u'b')}, {ch("b")}},
         EventsCase{"high surrogate without its pair is nothing",
