@@ -87,29 +87,26 @@ int write_new_file(const std::wstring& path, std::string_view bytes, Patience& p
   return error;
 }
 
-// The new name flushed too: NTFS writes a file's metadata, its name among
+// Flushes the new name too: NTFS writes a file's metadata, its name among
 // it, to disk with the file.
-WriteResult flushed_name(const std::wstring& path) {
+int flush_name(const std::wstring& path) {
   HANDLE file =
       windows_file_calls.create_file(path.c_str(), GENERIC_WRITE, share_all, OPEN_EXISTING, 0);
-  int error = file == INVALID_HANDLE_VALUE ? last_error() : flush(file);
+  const int error = file == INVALID_HANDLE_VALUE ? last_error() : flush(file);
   if (file != INVALID_HANDLE_VALUE) {
     windows_file_calls.close_handle(file);
   }
-  if (error != 0) {
-    return written_not_flushed(error);
-  }
-  return written();
+  return error;
 }
 
-// Puts the new file `name` in the place of the old file at `path`; the old
+// Puts a new file holding the listing in the place of the old file; the old
 // one is closed first, as ReplaceFileW needs. On failure the old file is as
 // it was and the new one is gone.
-WriteResult replace_whole(WindowsPlace& place, std::string_view bytes, Patience& patience) {
+int replace_whole(WindowsPlace& place, std::string_view bytes, Patience& patience) {
   std::wstring name;
   if (const int error = write_new_file(place.path, bytes, patience, name); error != 0) {
     close_place(place);
-    return write_failed(error);
+    return error;
   }
   close_place(place);
   int error = patiently(
@@ -122,40 +119,33 @@ WriteResult replace_whole(WindowsPlace& place, std::string_view bytes, Patience&
   }
   if (error != 0) {
     windows_file_calls.delete_file(name.c_str());
-    return write_failed(error);
   }
-  return flushed_name(place.path);
+  return error;
 }
 
 // Nothing at `path`: a new file, given the name once it is whole and
 // flushed, never over a file that another program put there meanwhile
-// (start_again in `error` then).
-WriteResult create_whole(const std::wstring& path, std::string_view bytes, Patience& patience,
-                         int& error) {
+// (start_again then).
+int create_whole(const std::wstring& path, std::string_view bytes, Patience& patience) {
   std::wstring name;
-  error = write_new_file(path, bytes, patience, name);
-  if (error != 0) {
-    return write_failed(error);
+  if (const int error = write_new_file(path, bytes, patience, name); error != 0) {
+    return error;
   }
-  error = patiently(patience, [&] {
+  const int error = patiently(patience, [&] {
     return windows_file_calls.move_file(name.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH);
   });
   if (error != 0) {
     windows_file_calls.delete_file(name.c_str());
-    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
-      error = start_again;
-    }
-    return write_failed(error);
   }
-  return written();
+  return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? start_again : error;
 }
 
 // The listing over the file's old content, cut to its length. On failure
 // the old content is put back.
-WriteResult write_in_place(WindowsPlace& place, std::string_view bytes) {
+int write_in_place(WindowsPlace& place, std::string_view bytes) {
   std::string old;
   if (const int error = read_whole(place.file, place.size, old); error != 0) {
-    return write_failed(error);
+    return error;
   }
   int error = write_whole_at(place.file, bytes, 0);
   if (error == 0 && windows_file_calls.set_end_of_file(place.file, bytes.size()) == 0) {
@@ -164,100 +154,88 @@ WriteResult write_in_place(WindowsPlace& place, std::string_view bytes) {
   if (error == 0) {
     error = flush(place.file);
   }
-  if (error == 0) {
-    return written();
+  if (error != 0 &&
+      (write_whole_at(place.file, old, 0) != 0 || take_back(place.file, old.size()) != 0)) {
+    return failure_leaving(error, LeftInFile::incomplete);
   }
-  if (write_whole_at(place.file, old, 0) != 0 || take_back(place.file, old.size()) != 0) {
-    return write_failed(failure_leaving(error, LeftInFile::incomplete));
-  }
-  return write_failed(error);
+  return error;
 }
 
 // The listing at the end of the file, where it ended when it was locked.
-WriteResult append_locked(WindowsPlace& place, std::string_view bytes) {
+int append_locked(WindowsPlace& place, std::string_view bytes) {
   int error = write_whole_at(place.file, bytes, place.size);
   if (error == 0) {
     error = flush(place.file);
   }
   if (error == 0) {
-    return written();
+    return 0;
   }
   if (take_back(place.file, place.size) != 0) {
-    return write_failed(failure_leaving(error, LeftInFile::maybe_the_listing));
+    return failure_leaving(error, LeftInFile::maybe_the_listing);
   }
   if (place.created) {
     // An empty file this append made goes again.
     windows_file_calls.delete_file(place.path.c_str());
   }
-  return write_failed(error);
+  return error;
+}
+
+// Writes the listing where `place` says, in the way its kind says.
+int write_there(WindowsPlace& place, WindowsOperation operation, std::string_view bytes,
+                Patience& patience) {
+  switch (place.kind) {
+    case WindowsPlaceKind::nothing:
+      return create_whole(place.path, bytes, patience);
+    case WindowsPlaceKind::to_replace:
+      return replace_whole(place, bytes, patience);
+    case WindowsPlaceKind::in_place:
+      return operation == WindowsOperation::append ? append_locked(place, bytes)
+                                                   : write_in_place(place, bytes);
+    case WindowsPlaceKind::refused:
+      break;
+  }
+  return place.refusal;
+}
+
+// The result once the listing is in the file: a file replaced by a new one
+// has its new name flushed too.
+WriteResult after_writing(const WindowsPlace& place) {
+  const int error = place.kind == WindowsPlaceKind::to_replace ? flush_name(place.path) : 0;
+  return error == 0 ? written() : written_not_flushed(error);
+}
+
+// The loop both writes share: the place found, opened and locked, and
+// written as its kind says; found again while another program changes it.
+WriteResult write_at(const char* path, WindowsOperation operation, std::string_view bytes) {
+  std::wstring name;
+  if (const int error = windows_path(path, name); error != 0) {
+    return write_failed(error);
+  }
+  Patience patience;
+  for (int replaced = 0; replaced < tries_while_replaced;) {
+    WindowsPlace place;
+    int error = find_place(name, operation, patience, place);
+    if (error == 0) {
+      error = write_there(place, operation, bytes, patience);
+    }
+    close_place(place);
+    if (error == start_again) {
+      ++replaced;
+    } else if (error != waited) {
+      return error == 0 ? after_writing(place) : write_failed(error);
+    }
+  }
+  return write_failed(keeps_being_replaced);
 }
 
 }  // namespace
 
 WriteResult replace_file(const char* path, std::string_view bytes) {
-  std::wstring name;
-  if (const int error = windows_path(path, name); error != 0) {
-    return write_failed(error);
-  }
-  Patience patience;
-  for (int replaced = 0; replaced < tries_while_replaced;) {
-    WindowsPlace place;
-    const int found = find_place(name, WindowsOperation::replace, patience, place);
-    if (found == start_again || found == waited) {
-      replaced += found == start_again ? 1 : 0;
-      continue;
-    }
-    if (found != 0) {
-      return write_failed(found);
-    }
-    switch (place.kind) {
-      case WindowsPlaceKind::refused:
-        return write_failed(place.refusal);
-      case WindowsPlaceKind::nothing: {
-        int error = 0;
-        WriteResult result = create_whole(name, bytes, patience, error);
-        if (error == start_again) {
-          ++replaced;
-          continue;
-        }
-        return result;
-      }
-      case WindowsPlaceKind::to_replace:
-        return replace_whole(place, bytes, patience);
-      case WindowsPlaceKind::in_place: {
-        WriteResult result = write_in_place(place, bytes);
-        close_place(place);
-        return result;
-      }
-    }
-  }
-  return write_failed(keeps_being_replaced);
+  return write_at(path, WindowsOperation::replace, bytes);
 }
 
 WriteResult append_file(const char* path, std::string_view bytes) {
-  std::wstring name;
-  if (const int error = windows_path(path, name); error != 0) {
-    return write_failed(error);
-  }
-  Patience patience;
-  for (int replaced = 0; replaced < tries_while_replaced;) {
-    WindowsPlace place;
-    const int found = find_place(name, WindowsOperation::append, patience, place);
-    if (found == start_again || found == waited) {
-      replaced += found == start_again ? 1 : 0;
-      continue;
-    }
-    if (found != 0) {
-      return write_failed(found);
-    }
-    if (place.kind == WindowsPlaceKind::refused) {
-      return write_failed(place.refusal);
-    }
-    WriteResult result = append_locked(place, bytes);
-    close_place(place);
-    return result;
-  }
-  return write_failed(keeps_being_replaced);
+  return write_at(path, WindowsOperation::append, bytes);
 }
 
 }  // namespace noxel
