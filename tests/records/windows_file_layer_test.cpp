@@ -446,5 +446,28 @@ TEST(WindowsFileLayer, AppendFollowsAFileReplacedBeforeTheLock) {
   EXPECT_EQ(bytes_at("data1.txt"), theirs + listing);
 }
 
+// Another desk that puts a new data1.txt in place before every lock is
+// given up on after a bounded number of tries, by either write, and its
+// file is left as it put it.
+TEST(WindowsFileLayer, FileReplacedBeforeEveryLockIsGivenUpOn) {
+  for (const bool rewrite : {true, false}) {
+    SCOPED_TRACE(rewrite ? "rewritten" : "appended");
+    TempDir dir;
+    one_name();
+    WindowsFileFaults faults;
+    faults.before("lock_file", [](int) {
+      put("theirs.txt", theirs);
+      ASSERT_TRUE(::ReplaceFileW(L".\\data1.txt", L".\\theirs.txt", nullptr, 0, nullptr, nullptr));
+    });
+    const WriteResult result =
+        rewrite ? replace_file("data1.txt", listing) : append_file("data1.txt", listing);
+    EXPECT_EQ(result.outcome, WriteOutcome::failed);
+    EXPECT_EQ(result.reason, "The file keeps being replaced");
+    EXPECT_EQ(faults.count("lock_file"), 100);
+    EXPECT_EQ(bytes_at("data1.txt"), theirs);
+    EXPECT_FALSE(fs::exists("theirs.txt"));
+  }
+}
+
 }  // namespace
 }  // namespace noxel::testing
