@@ -11,6 +11,7 @@
 #pragma once
 
 #include "console/exit_status.h"
+#include "console/open_line.h"
 
 namespace noxel {
 
@@ -38,11 +39,6 @@ bool on_console_event(unsigned long event);
 
 // Puts the console back as it was found; safe to call more than once.
 void restore_console();
-
-// Whether the cursor stands after text on its line, as the last write left
-// it; a way out then writes one line end first.
-void note_line_open(bool open);
-bool line_is_open();
 
 // Lets the ways out in for as long as it lives: the dialogue is waiting for
 // input or for the screen, and no listing is being written.

@@ -7,6 +7,7 @@
 
 #include "console/escape_sequences.h"
 #include "console/line_editor.h"
+#include "console/open_line.h"
 #include "console/screen_spot.h"
 #include "console/terminal_guard.h"
 
@@ -75,15 +76,6 @@ Ready wait_for_input(int in_fd, int notices, int timeout_ms) {
     // Keys, the end of input, or an error the read will tell.
     return Ready::input;
   }
-}
-
-// Whether the cursor stands after text once `bytes` are written, from a
-// cursor that stood after text or not.
-bool leaves_line_open(std::string_view bytes, bool open_before) {
-  if (bytes.empty()) {
-    return open_before;
-  }
-  return bytes.back() != '\n' && !bytes.ends_with(escape::clear_screen);
 }
 
 bool ends_key_wait(const Key& key) { return key.kind != Key::Kind::sequence; }

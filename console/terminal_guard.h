@@ -10,6 +10,7 @@
 #pragma once
 
 #include "console/exit_status.h"
+#include "console/open_line.h"
 
 namespace noxel {
 
@@ -30,10 +31,5 @@ int notice_fd();
 // foreground, touching nothing meanwhile. True when the screen is then to
 // be drawn again: back in the foreground with raw mode on, or resized.
 bool take_notices();
-
-// Whether the cursor stands after text on its line, as the last write left
-// it; a way out then writes one line end first.
-void note_line_open(bool open);
-bool line_is_open();
 
 }  // namespace noxel

@@ -11,6 +11,7 @@
 #include "console/echo_steps.h"
 #include "console/escape_sequences.h"
 #include "console/line_editor.h"
+#include "console/open_line.h"
 #include "console/screen_rows.h"
 #include "console/screen_spot.h"
 #include "console/utf16.h"
@@ -21,14 +22,6 @@ namespace {
 
 constexpr DWORD read_chunk = 4096;
 constexpr DWORD events_at_once = 64;
-
-// Whether the cursor stands after text once `bytes` are written.
-bool leaves_line_open(std::string_view bytes, bool open_before) {
-  if (bytes.empty()) {
-    return open_before;
-  }
-  return bytes.back() != '\n' && !bytes.ends_with(escape::clear_screen);
-}
 
 constexpr std::size_t console_chunk = 8192;
 
