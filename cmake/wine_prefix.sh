@@ -6,11 +6,12 @@
 # started by a test, they would inherit ctest's output pipe, and ctest would
 # wait on it for good. The server stays until `stop`, so no test ever starts
 # one. Starts are serialised, as ctest runs tests side by side; nothing
-# started keeps the lock.
+# started keeps the lock. What the boot prints is kept beside the prefix and
+# shown when it fails.
 set -eu
 action=$1
 prefix=$2
-export WINEPREFIX="$prefix" WINEDEBUG=-all
+export WINEPREFIX="$prefix" WINEDEBUG=-all,err+virtual
 
 case "$action" in
   start)
@@ -22,7 +23,11 @@ case "$action" in
       # A server that started meanwhile serves the prefix as well.
       wineserver -p </dev/null >/dev/null 2>&1 9>&- || true
       # Without Wine's .NET and HTML engines, whose installers would ask.
-      WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i </dev/null >/dev/null 2>&1 9>&-
+      if ! WINEDLLOVERRIDES="mscoree,mshtml=" "$(dirname "$0")/wine_fixed_layout.sh" \
+        wineboot -i </dev/null >"$prefix.log" 2>&1 9>&-; then
+        cat "$prefix.log" >&2
+        exit 1
+      fi
     fi
     ;;
   stop)
@@ -30,7 +35,7 @@ case "$action" in
     flock 9
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
-    rm -rf "$prefix"
+    rm -rf "$prefix" "$prefix.log"
     ;;
   *)
     echo "usage: $0 start|stop PREFIX" >&2

@@ -6,5 +6,7 @@ set -eu
 prefix=$1
 shift
 "$(dirname "$0")/wine_prefix.sh" start "$prefix"
-export WINEPREFIX="$prefix" WINEDEBUG=-all
-exec wine "$@"
+# Wine's errors about the address space stay on: a program that died before
+# it started says so.
+export WINEPREFIX="$prefix" WINEDEBUG=-all,err+virtual
+exec "$(dirname "$0")/wine_fixed_layout.sh" wine "$@"

@@ -15,6 +15,8 @@ tmp=$(mktemp -d)
 # own keeps the record files in it.
 mkdir "$tmp/home"
 export WINEPREFIX="$tmp/prefix" WINEDEBUG=-all HOME="$tmp/home"
+# Every Wine program runs in the address space Wine expects (see the script).
+fixed_layout="$root/cmake/wine_fixed_layout.sh"
 cleanup() {
   wineserver -k 2>/dev/null || true
   rm -rf "$tmp"
@@ -49,8 +51,8 @@ wanted="noxel-$version-win64/LICENSE.txt noxel-$version-win64/README.txt noxel-$
 # Wine's background services start with nothing attached, so that none of
 # them keeps a pipe of this script open.
 mkdir -p "$WINEPREFIX"
-wineboot -i </dev/null >/dev/null 2>&1
-wine "$installer" /S </dev/null >/dev/null 2>&1
+"$fixed_layout" wineboot -i </dev/null >/dev/null 2>&1
+"$fixed_layout" wine "$installer" /S </dev/null >/dev/null 2>&1
 wineserver -w
 drive_c="$WINEPREFIX/drive_c"
 installed="$drive_c/Program Files/Noxel"
@@ -91,12 +93,12 @@ PYTHON
 # folder, with the arguments as they stand.
 printf '@cd /d "%s"\r\n@"%s" %s\r\n' "${link[2]}" "${link[0]}" "${link[1]}" >"$drive_c/shortcut.bat"
 
-user=$(wine cmd /c 'echo %USERNAME%' </dev/null 2>/dev/null | tr -d '\r')
+user=$("$fixed_layout" wine cmd /c 'echo %USERNAME%' </dev/null 2>/dev/null | tr -d '\r')
 records="$drive_c/users/$user/Documents/Noxel"
 [ ! -e "$records" ] || fail "Documents\\Noxel is there before the first start"
 for run in first second; do
   status=0
-  printf '\n1\n1\nAlfa\n7\n' | wine cmd /d /c 'C:\shortcut.bat' >"$tmp/transcript" 2>&1 || status=$?
+  printf '\n1\n1\nAlfa\n7\n' | "$fixed_layout" wine cmd /d /c 'C:\shortcut.bat' >"$tmp/transcript" 2>&1 || status=$?
   [ "$status" = 0 ] || fail "the $run start through the shortcut ended with status $status"
   grep -q 'Thank you\.' "$tmp/transcript" || fail "the $run start did not end at Exit: $(cat "$tmp/transcript")"
   [ -f "$records/data1.txt" ] || fail "the $run start left no data1.txt in Documents\\Noxel"
@@ -109,7 +111,7 @@ for run in first second; do
     [ "${lines[4]}" = $'\r' ] || fail "the $run start's data1.txt: $(od -c "$records/data1.txt")"
 done
 
-wine "$installed/Uninstall.exe" /S </dev/null >/dev/null 2>&1
+"$fixed_layout" wine "$installed/Uninstall.exe" /S </dev/null >/dev/null 2>&1
 wineserver -w
 [ ! -e "$installed/noxel.exe" ] || fail "the uninstaller left noxel.exe"
 [ ! -e "$shortcut" ] || fail "the uninstaller left the shortcut"
