@@ -49,6 +49,21 @@ TEST(Welcome, RulesAndCreditStandAtColumn56AndAKeyShowsTheStartMenuAlone) {
   EXPECT_EQ(program.screen().cursor(), (Cursor{4, 0}));
 }
 
+const std::string prompt = "Name (One string only):";
+
+// Through the welcome screen, ended by `welcome_key`, and Input with one
+// entry to the first name prompt.
+void to_name_prompt(PtyProgram& program, const char* welcome_key) {
+  ASSERT_TRUE(program.wait_for_text(welcome_last_line)) << program.screen().dump();
+  program.type(welcome_key);
+  ASSERT_TRUE(program.wait_for_screen(start_menu)) << program.screen().dump();
+  program.type("1\r");
+  ASSERT_TRUE(program.wait_for_text("Enter number of entry ('0' to cancel):"))
+      << program.screen().dump();
+  program.type("1\r");
+  ASSERT_TRUE(program.wait_for_row(2, prompt)) << program.screen().dump();
+}
+
 // Keys typed at the first name prompt, before Enter; each gives the name Alfa.
 struct KeyCase {
   const char* label;
@@ -62,15 +77,7 @@ class LineEditor : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(LineEditor, NameIsWhatTheScreenShows) {
   Workspace workspace("1995-03-05 14:07:00");
   PtyProgram program(workspace);
-  ASSERT_TRUE(program.wait_for_text(welcome_last_line)) << program.screen().dump();
-  program.type("x");
-  ASSERT_TRUE(program.wait_for_screen(start_menu)) << program.screen().dump();
-  program.type("1\r");
-  ASSERT_TRUE(program.wait_for_text("Enter number of entry ('0' to cancel):"))
-      << program.screen().dump();
-  program.type("1\r");
-  const std::string prompt = "Name (One string only):";
-  ASSERT_TRUE(program.wait_for_row(2, prompt)) << program.screen().dump();
+  ASSERT_NO_FATAL_FAILURE(to_name_prompt(program, "x"));
 
   program.type(GetParam().keys);
   ASSERT_TRUE(program.wait_for_row(2, prompt + "Alfa")) << program.screen().dump();
@@ -154,15 +161,7 @@ TEST(Keypad, ApplicationModeKeysGiveTheirCharacters) {
 TEST(Latin1Keyboard, AByteThatIsNoUtf8IsOneKeyAtOnce) {
   Workspace workspace("1995-03-05 14:07:00");
   PtyProgram program(workspace);
-  ASSERT_TRUE(program.wait_for_text(welcome_last_line)) << program.screen().dump();
-  program.type("\xE9");
-  ASSERT_TRUE(program.wait_for_screen(start_menu)) << program.screen().dump();
-  program.type("1\r");
-  ASSERT_TRUE(program.wait_for_text("Enter number of entry ('0' to cancel):"))
-      << program.screen().dump();
-  program.type("1\r");
-  const std::string prompt = "Name (One string only):";
-  ASSERT_TRUE(program.wait_for_row(2, prompt)) << program.screen().dump();
+  ASSERT_NO_FATAL_FAILURE(to_name_prompt(program, "\xE9"));
 
   program.type("Ren\xE9");
   ASSERT_TRUE(program.wait_for_row(2, prompt + "Ren\xC3\xA9")) << program.screen().dump();
