@@ -3,10 +3,28 @@
 // face for every platform; each platform's files implement it.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
 namespace noxel {
+
+// How long a write waits for a file another program holds (another desk's
+// lock, a virus scanner's open handle) before it is reported as in use by
+// another program. Another desk holds the lock only for its own write and
+// flush, which a slow or shared disk may stretch to several seconds.
+inline constexpr std::chrono::milliseconds write_patience{10'000};
+
+// How long a write waits before the operator is told why the desk stands
+// still.
+inline constexpr std::chrono::milliseconds wait_notice_after{1'000};
+
+// Told once, from within a write, when it has waited `wait_notice_after`
+// for another program; `tell` is left null where nobody is to be told.
+struct WaitNotice {
+  void (*tell)(void* listener) = nullptr;
+  void* listener = nullptr;
+};
 
 enum class WriteOutcome {
   written,              // the whole listing is in the file, its name on disk too
@@ -25,11 +43,11 @@ struct WriteResult {
 // names, its owner, its access list) the old one is written over. On failure
 // the old content stays as it was, save where it could not be read to be put
 // back: then the reason says the file is left incomplete.
-WriteResult replace_file(const char* path, std::string_view bytes);
+WriteResult replace_file(const char* path, std::string_view bytes, WaitNotice notice = {});
 
 // Appends `bytes` to `path`, created when missing, in one piece under the
 // file's lock; a listing cut short is taken back off. Where even that fails,
 // the reason says the file may still hold the listing.
-WriteResult append_file(const char* path, std::string_view bytes);
+WriteResult append_file(const char* path, std::string_view bytes, WaitNotice notice = {});
 
 }  // namespace noxel

@@ -169,11 +169,11 @@ WriteResult write_at(const char* path, Operation operation, std::string_view byt
 
 }  // namespace
 
-WriteResult replace_file(const char* path, std::string_view bytes) {
+WriteResult replace_file(const char* path, std::string_view bytes, WaitNotice /*notice*/) {
   return write_at(path, Operation::replace, bytes);
 }
 
-WriteResult append_file(const char* path, std::string_view bytes) {
+WriteResult append_file(const char* path, std::string_view bytes, WaitNotice /*notice*/) {
   return write_at(path, Operation::append, bytes);
 }
 

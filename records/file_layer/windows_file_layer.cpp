@@ -230,11 +230,11 @@ WriteResult write_at(const char* path, WindowsOperation operation, std::string_v
 
 }  // namespace
 
-WriteResult replace_file(const char* path, std::string_view bytes) {
+WriteResult replace_file(const char* path, std::string_view bytes, WaitNotice /*notice*/) {
   return write_at(path, WindowsOperation::replace, bytes);
 }
 
-WriteResult append_file(const char* path, std::string_view bytes) {
+WriteResult append_file(const char* path, std::string_view bytes, WaitNotice /*notice*/) {
   return write_at(path, WindowsOperation::append, bytes);
 }
 
