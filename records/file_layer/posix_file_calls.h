@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -44,6 +45,9 @@ struct FileCalls {
   int (*ioctl)(int fd, unsigned long request, int* value);
   int (*poll)(struct pollfd* fds, nfds_t count, int timeout);
   ssize_t (*flistxattr)(int fd, char* names, std::size_t size);
+  // What times a wait for another program (CLOCK_MONOTONIC); its pauses are
+  // polls on no descriptor.
+  int (*clock_gettime)(clockid_t clock, struct timespec* now);
 };
 
 extern FileCalls file_calls;

@@ -110,24 +110,63 @@ int ioctl_call(int fd, unsigned long request, int* value) {
              : -1;
 }
 int poll_call(struct pollfd* fds, nfds_t count, int timeout) {
-  return go_on({"poll", "", count > 0 ? fds[0].fd : -1, timeout})
-             ? finish(real.poll(fds, count, timeout))
-             : -1;
+  if (!go_on({"poll", "", count > 0 ? fds[0].fd : -1, timeout})) {
+    return -1;
+  }
+  if (count == 0 && active->faking_time()) {
+    active->pass(std::chrono::milliseconds{timeout});
+    return finish(0);
+  }
+  return finish(real.poll(fds, count, timeout));
 }
 ssize_t flistxattr_call(int fd, char* names, std::size_t size) {
   return go_on({"flistxattr", "", fd}) ? finish(real.flistxattr(fd, names, size)) : -1;
+}
+int clock_gettime_call(clockid_t clock, struct timespec* now) {
+  if (!go_on({"clock_gettime", ""})) {
+    return -1;
+  }
+  if (!active->faking_time()) {
+    return finish(real.clock_gettime(clock, now));
+  }
+  const auto faked = active->time_faked();
+  now->tv_sec = std::chrono::duration_cast<std::chrono::seconds>(faked).count();
+  now->tv_nsec =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(faked % std::chrono::seconds{1}).count();
+  return finish(0);
 }
 
 }  // namespace
 
 FileFaults::FileFaults() : previous_(file_calls) {
   active = this;
-  file_calls = {open_call,      close_call,      write_call,     pread_call,    pwrite_call,
-                fsync_call,     ftruncate_call,  fallocate_call, flock_call,    fstat_call,
-                lstat_call,     readlink_call,   access_call,    fchown_call,   fchmod_call,
-                link_call,      rename_call,     unlink_call,    mkostemp_call, stat_call,
-                lseek_call,     fcntl_lock_call, fcntl_call,     ioctl_call,    poll_call,
-                flistxattr_call};
+  file_calls = {.open = open_call,
+                .close = close_call,
+                .write = write_call,
+                .pread = pread_call,
+                .pwrite = pwrite_call,
+                .fsync = fsync_call,
+                .ftruncate = ftruncate_call,
+                .fallocate = fallocate_call,
+                .flock = flock_call,
+                .fstat = fstat_call,
+                .lstat = lstat_call,
+                .readlink = readlink_call,
+                .access = access_call,
+                .fchown = fchown_call,
+                .fchmod = fchmod_call,
+                .link = link_call,
+                .rename = rename_call,
+                .unlink = unlink_call,
+                .mkostemp = mkostemp_call,
+                .stat = stat_call,
+                .lseek = lseek_call,
+                .fcntl_lock = fcntl_lock_call,
+                .fcntl = fcntl_call,
+                .ioctl = ioctl_call,
+                .poll = poll_call,
+                .flistxattr = flistxattr_call,
+                .clock_gettime = clock_gettime_call};
 }
 
 FileFaults::~FileFaults() {

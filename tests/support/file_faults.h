@@ -2,6 +2,7 @@
 // demand, for the tests of the record files.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -39,6 +40,11 @@ class FileFaults {
   void cut_write(int nth, std::size_t bytes);
   // Runs before each call, once it is recorded.
   void before_each(std::function<void(const FileCall&)> action);
+  // The layer's clock stands still but for its pauses (polls on no
+  // descriptor), which pass at once and move it on by their timeout.
+  void fake_time() { faking_time_ = true; }
+  // How far the pauses have moved the faked clock.
+  std::chrono::milliseconds time_faked() const { return faked_; }
 
   const std::vector<FileCall>& calls() const { return calls_; }
   std::size_t count(const std::string& name) const;
@@ -50,6 +56,8 @@ class FileFaults {
   bool intercept(FileCall& call);
   std::size_t write_cap(std::size_t size);
   void done(long result) { calls_.back().result = result; }
+  bool faking_time() const { return faking_time_; }
+  void pass(std::chrono::milliseconds pause) { faked_ += pause; }
 
  private:
   struct Fault {
@@ -64,6 +72,8 @@ class FileFaults {
   int cut_nth_ = 0;
   std::size_t cut_bytes_ = 0;
   int writes_ = 0;
+  bool faking_time_ = false;
+  std::chrono::milliseconds faked_{};
   FileCalls previous_;
 };
 
