@@ -16,11 +16,13 @@ void settle_out_time(Entry& entry) {
 }
 
 WriteResult append_billing_log(EntryTable& table, std::int16_t entry_count,
-                               const CalendarDate& run_date, ClockReading last_reading) {
+                               const CalendarDate& run_date, ClockReading last_reading,
+                               WaitNotice notice) {
   for (int k = 1; k <= entry_count; ++k) {
     settle_out_time(table[static_cast<std::size_t>(k)]);
   }
-  return append_file(billing_log_name, billing_listing(run_date, last_reading, table, entry_count));
+  return append_file(billing_log_name, billing_listing(run_date, last_reading, table, entry_count),
+                     notice);
 }
 
 }  // namespace noxel

@@ -12,10 +12,13 @@ namespace noxel {
 
 inline constexpr const char roster_file_name[] = "data1.txt";
 
+// `notice` is told when the write waits for another program.
 WriteResult rewrite_roster(const CalendarDate& run_date, ClockReading start_time,
-                           const EntryTable& table, std::int16_t entry_count);
+                           const EntryTable& table, std::int16_t entry_count,
+                           WaitNotice notice = {});
 
 WriteResult append_modification_listing(const CalendarDate& run_date, ClockReading last_reading,
-                                        const EntryTable& table, std::int16_t entry_count);
+                                        const EntryTable& table, std::int16_t entry_count,
+                                        WaitNotice notice = {});
 
 }  // namespace noxel

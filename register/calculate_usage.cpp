@@ -62,8 +62,9 @@ void calculate_usage(Desk& desk) {
   const float payment = read_finite_amount(console, "\nPayment: RM",
                                            [charge](float paid) { return balance(paid, charge); });
   show(console, "Balance: RM%.1f0", {balance(payment, charge)});
-  end_with_listing(desk, billing_log_name, [](Desk& done) {
-    return append_billing_log(done.table, done.entry_count, done.run_date, done.last_reading);
+  end_with_listing(desk, billing_log_name, [](Desk& done, WaitNotice notice) {
+    return append_billing_log(done.table, done.entry_count, done.run_date, done.last_reading,
+                              notice);
   });
 }
 

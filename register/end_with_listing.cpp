@@ -1,14 +1,17 @@
 #include "register/end_with_listing.h"
 
+#include "register/wait_notice.h"
 #include "register/write_failure.h"
 
 namespace noxel {
 
-void end_with_listing(Desk& desk, const char* file_name, WriteResult (*write_listing)(Desk& desk)) {
+void end_with_listing(Desk& desk, const char* file_name,
+                      WriteResult (*write_listing)(Desk& desk, WaitNotice notice)) {
   // Written before the key wait, so no way out there loses the listing;
   // shown first, so the operator never waits on the disk to see it.
   flush(desk.console);
-  const WriteResult written = write_listing(desk);
+  WaitingFor waiting{desk.console, file_name};
+  const WriteResult written = write_listing(desk, notice_for(waiting));
   wait_key(desk.console);
   clear_screen(desk.console);
   report_write_failure(desk, file_name, written);

@@ -1,6 +1,7 @@
 // The main menu and its entry-keeping actions Add Entry and Output.
 #include "records/roster_file.h"
 #include "register/dialogue.h"
+#include "register/wait_notice.h"
 #include "register/write_failure.h"
 
 namespace noxel {
@@ -84,8 +85,9 @@ void add_entry(Desk& desk) {
     }
     desk.entry_count = static_cast<std::int16_t>(next);
     input_entry(desk, next);
-    const WriteResult written =
-        rewrite_roster(desk.run_date, desk.start_time, desk.table, desk.entry_count);
+    WaitingFor waiting{console, roster_file_name};
+    const WriteResult written = rewrite_roster(desk.run_date, desk.start_time, desk.table,
+                                               desk.entry_count, notice_for(waiting));
     clear_screen(console);
     report_write_failure(desk, roster_file_name, written);
     return;

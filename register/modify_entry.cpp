@@ -38,9 +38,9 @@ void modify_entry(Desk& desk) {
   }
   input_entry(desk, n);
   show(console, "Entry modified.\n\nPress any key to continue.......");
-  end_with_listing(desk, roster_file_name, [](Desk& done) {
+  end_with_listing(desk, roster_file_name, [](Desk& done, WaitNotice notice) {
     return append_modification_listing(done.run_date, done.last_reading, done.table,
-                                       done.entry_count);
+                                       done.entry_count, notice);
   });
 }
 

@@ -2,6 +2,7 @@
 // start menu with the initial entry input, then the main menu.
 #include "records/roster_file.h"
 #include "register/dialogue.h"
+#include "register/wait_notice.h"
 #include "register/write_failure.h"
 
 namespace noxel {
@@ -58,8 +59,9 @@ bool run_start_menu(Desk& desk) {
     for (int k = 1; k <= count; ++k) {
       input_entry(desk, k);
     }
-    const WriteResult written =
-        rewrite_roster(desk.run_date, desk.start_time, desk.table, desk.entry_count);
+    WaitingFor waiting{console, roster_file_name};
+    const WriteResult written = rewrite_roster(desk.run_date, desk.start_time, desk.table,
+                                               desk.entry_count, notice_for(waiting));
     clear_screen(console);
     report_write_failure(desk, roster_file_name, written);
     return true;

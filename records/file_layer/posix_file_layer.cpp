@@ -37,6 +37,7 @@
 
 #include "records/file_layer/file_layer.h"
 #include "records/file_layer/posix_file_calls.h"
+#include "records/file_layer/posix_lock.h"
 #include "records/file_layer/posix_place.h"
 #include "records/file_layer/posix_temporary_file.h"
 #include "records/file_layer/posix_write_steps.h"
@@ -151,11 +152,14 @@ WriteResult after_writing(const Place& place) {
 }
 
 // The loop both writes share: the place found, opened and locked, and
-// written as its kind says; found again while another copy changes it.
-WriteResult write_at(const char* path, Operation operation, std::string_view bytes) {
+// written as its kind says; found again while another copy changes it. The
+// wait for a lock another program holds is one over all the tries.
+WriteResult write_at(const char* path, Operation operation, std::string_view bytes,
+                     WaitNotice notice) {
+  LockWait wait{.notice = notice};
   for (int tries = 0; tries < tries_while_replaced; ++tries) {
     Place place;
-    int error = find_place(path, operation, place);
+    int error = find_place(path, operation, wait, place);
     if (error == 0) {
       error = write_there(place, operation, bytes);
     }
@@ -169,12 +173,12 @@ WriteResult write_at(const char* path, Operation operation, std::string_view byt
 
 }  // namespace
 
-WriteResult replace_file(const char* path, std::string_view bytes, WaitNotice /*notice*/) {
-  return write_at(path, Operation::replace, bytes);
+WriteResult replace_file(const char* path, std::string_view bytes, WaitNotice notice) {
+  return write_at(path, Operation::replace, bytes, notice);
 }
 
-WriteResult append_file(const char* path, std::string_view bytes, WaitNotice /*notice*/) {
-  return write_at(path, Operation::append, bytes);
+WriteResult append_file(const char* path, std::string_view bytes, WaitNotice notice) {
+  return write_at(path, Operation::append, bytes, notice);
 }
 
 }  // namespace noxel

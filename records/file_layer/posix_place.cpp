@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "records/file_layer/posix_file_calls.h"
+#include "records/file_layer/posix_lock.h"
 #include "records/file_layer/posix_write_steps.h"
 #include "records/file_layer/write_failures.h"
 
@@ -162,7 +163,7 @@ int open_stream(const char* name, Operation operation, Place& place) {
 
 // The regular file open in `place`, from `name`: where the chain of links
 // ends, the lock, and whether a new file can take its place.
-int settle_regular(const char* name, Operation operation, Place& place) {
+int settle_regular(const char* name, Operation operation, LockWait& wait, Place& place) {
   if (file_calls.fstat(place.fd, &place.st) != 0) {
     return errno;
   }
@@ -172,7 +173,7 @@ int settle_regular(const char* name, Operation operation, Place& place) {
   if (const int error = read_links(name, place.path); error != 0) {
     return error;
   }
-  if (const int error = lock_file(place.fd); error != 0) {
+  if (const int error = lock_file(place.fd, wait); error != 0) {
     return error;
   }
   // The file opened must be the one at the end of the links, once locked:
@@ -188,7 +189,7 @@ int settle_regular(const char* name, Operation operation, Place& place) {
 
 }  // namespace
 
-int find_place(const char* name, Operation operation, Place& place) {
+int find_place(const char* name, Operation operation, LockWait& wait, Place& place) {
   // The kernel resolves the name first, so the protections it puts on links
   // and on creating files in shared folders hold here too.
   if (file_calls.stat(name, &place.st) != 0) {
@@ -196,7 +197,7 @@ int find_place(const char* name, Operation operation, Place& place) {
       return errno;
     }
     const int error = open_missing(name, operation, place);
-    return error != 0 || place.fd < 0 ? error : settle_regular(name, operation, place);
+    return error != 0 || place.fd < 0 ? error : settle_regular(name, operation, wait, place);
   }
   const TypeRow& row = row_for(place.st.st_mode);
   place.kind = row.kind;
@@ -213,7 +214,7 @@ int find_place(const char* name, Operation operation, Place& place) {
     // Gone meanwhile: found again, as nothing.
     return opened == ENOENT ? start_again : opened;
   }
-  return settle_regular(name, operation, place);
+  return settle_regular(name, operation, wait, place);
 }
 
 int still_named(int fd, const std::string& path) {

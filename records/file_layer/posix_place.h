@@ -11,6 +11,8 @@
 
 namespace noxel {
 
+struct LockWait;
+
 enum class PlaceKind { nothing, to_replace, in_place, stream, refused };
 
 enum class Operation { replace, append };
@@ -34,8 +36,9 @@ inline constexpr int start_again = -1;
 inline constexpr int open_flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
 // Finds, opens and locks where `name` leads, for `operation`; an append
-// creates a missing file. Returns 0, start_again or the failure.
-int find_place(const char* name, Operation operation, Place& place);
+// creates a missing file. A lock another program holds is waited for as
+// `wait` allows. Returns 0, start_again or the failure.
+int find_place(const char* name, Operation operation, LockWait& wait, Place& place);
 
 // 0 when the file open on `fd` is still the one named `path`, start_again
 // when another copy replaced or removed that name meanwhile, else the

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -145,25 +144,6 @@ SignalsHeld::SignalsHeld() {
 }
 
 SignalsHeld::~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-
-int lock_file(int fd) {
-  if (retried([fd] { return file_calls.flock(fd, LOCK_EX); }) == 0) {
-    return 0;
-  }
-  if (errno != ENOLCK && errno != EOPNOTSUPP) {
-    return errno;
-  }
-  // Network file systems that have no flock may still lock the open file.
-  struct flock whole {};
-  whole.l_type = F_WRLCK;
-  whole.l_whence = SEEK_SET;
-  if (retried([&] { return file_calls.fcntl_lock(fd, F_OFD_SETLKW, &whole); }) == 0) {
-    return 0;
-  }
-  // No lock at all: written without one, and a take-back cuts only where
-  // the file still ends with this copy's bytes.
-  return errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL ? 0 : errno;
-}
 
 int reserve_space(int fd, off_t offset, std::size_t size) {
   if (size == 0) {

@@ -1,7 +1,7 @@
-// The steps every record-file write is made of: the file's lock, the
-// signals held while bytes go out, the room reserved first, the write
-// itself, its take-back, and the folder flushed after a new name. Each
-// returns 0 or a failure number.
+// The steps every record-file write is made of: the signals held while
+// bytes go out, the room reserved first, the write itself, its take-back,
+// and the folder flushed after a new name. Each returns 0 or a failure
+// number.
 #pragma once
 
 #include <cerrno>
@@ -40,11 +40,6 @@ class SignalsHeld {
  private:
   sigset_t previous_{};
 };
-
-// Waits for the file's lock with no signal held, so Ctrl+C still ends the
-// program while another copy writes. Where the file system has no locks the
-// file is written without.
-int lock_file(int fd);
 
 // Reserves `size` bytes from `offset` without changing the file's length, so
 // a full disk refuses the listing before any byte of it is written. 0 also

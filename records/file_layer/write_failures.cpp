@@ -19,6 +19,7 @@ constexpr Words own_failures[] = {
     {no_room_for_the_listing, "No room for the whole listing"},
     {is_a_directory, "Is a directory"},
     {is_read_only, "The file is read-only"},
+    {in_use_by_another_program, "The file is in use by another program"},
 };
 
 // What was left rides above the failure's number.

@@ -22,6 +22,7 @@ enum WriteFailure : int {
   no_room_for_the_listing,
   is_a_directory,
   is_read_only,
+  in_use_by_another_program,
 };
 
 // What a failed write left in the file, where that is more than nothing of

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -13,8 +14,11 @@
 #include <fstream>
 #include <functional>
 #include <ostream>
+#include <poll.h>
 #include <set>
 #include <string>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -463,12 +467,31 @@ TEST(ReplaceFile, AKillAtAnyCallLeavesNoTemporaryName) {
   }
 }
 
+// Where another copy tells that it found the lock held.
+int refusals_told_to = -1;
+
 // In a child: writes as another copy of the program would, with none of
 // this one's descriptors (so none of its locks), the real calls and no
-// signal held, and ends with 0 when its listing is written.
-[[noreturn]] void write_as_another_copy(const std::function<WriteResult()>& write) {
-  ::close_range(3, ~0U, 0);
+// signal held, and ends with 0 when its listing is written. Each lock
+// refused to it is told by a byte into `tell_refusals`, when given.
+[[noreturn]] void write_as_another_copy(const std::function<WriteResult()>& write,
+                                        int tell_refusals = -1) {
+  if (tell_refusals >= 0) {
+    refusals_told_to = ::dup2(tell_refusals, 3);
+  }
+  ::close_range(tell_refusals >= 0 ? 4 : 3, ~0U, 0);
   file_calls = real_file_calls();
+  if (tell_refusals >= 0) {
+    file_calls.flock = [](int fd, int operation) {
+      const int result = ::flock(fd, operation);
+      if (result != 0 && errno == EWOULDBLOCK) {
+        const ssize_t told = ::write(refusals_told_to, "r", 1);
+        static_cast<void>(told);
+        errno = EWOULDBLOCK;
+      }
+      return result;
+    };
+  }
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -487,9 +510,6 @@ bool lock_listed(const std::string& a, const std::string& b) {
   return false;
 }
 
-// Whether `pid` waits for a lock.
-bool waits_for_lock(pid_t pid) { return lock_listed("->", " " + std::to_string(pid) + " "); }
-
 // Copy A's fsync fails while copy B, another process, tries to append its
 // own listing. A's take-back must remove A's bytes only: B's listing stays.
 TEST(AppendFile, AnotherCopysListingOutlivesThisCopysTakeBack) {
@@ -498,7 +518,6 @@ TEST(AppendFile, AnotherCopysListingOutlivesThisCopysTakeBack) {
   const std::string other = "the other copy's listing\r\n";
   pid_t copy_b = -1;
   int b_status = 0;
-  bool b_ended = false;
   WriteResult result;
   {
     FileFaults faults;
@@ -507,23 +526,23 @@ TEST(AppendFile, AnotherCopysListingOutlivesThisCopysTakeBack) {
       if (call.name != "fsync" || copy_b >= 0) {
         return;
       }
+      int refusals[2];
+      ASSERT_EQ(::pipe2(refusals, O_CLOEXEC), 0);
       copy_b = ::fork();
       if (copy_b == 0) {
-        write_as_another_copy([&other] { return append_file("data1.txt", other); });
+        write_as_another_copy([&other] { return append_file("data1.txt", other); }, refusals[1]);
       }
-      // On until B waits for the lock, or has written without one.
-      for (int tries = 0; tries < 5000 && !b_ended && !waits_for_lock(copy_b); ++tries) {
-        b_ended = ::waitpid(copy_b, &b_status, WNOHANG) == copy_b;
-        ::usleep(1000);
-      }
+      ::close(refusals[1]);
+      // On until B finds the lock held, or has ended without waiting.
+      pollfd refused{refusals[0], POLLIN, 0};
+      ::poll(&refused, 1, 5000);
+      ::close(refusals[0]);
     });
     result = append_file("data1.txt", listing);
   }
   EXPECT_EQ(result.outcome, WriteOutcome::failed);
   ASSERT_GT(copy_b, 0);
-  if (!b_ended) {
-    ::waitpid(copy_b, &b_status, 0);
-  }
+  ::waitpid(copy_b, &b_status, 0);
   EXPECT_TRUE(WIFEXITED(b_status) && WEXITSTATUS(b_status) == 0) << "copy B's append failed";
   EXPECT_EQ(file_bytes("data1.txt"), old_bytes + other);
 }
@@ -620,6 +639,175 @@ TEST(RecordFiles, WhereFlockIsMissingTheOpenFileIsLockedForTheWrite) {
                                                                : append_file("data1.txt", listing);
     EXPECT_EQ(result.outcome, WriteOutcome::written) << result.reason;
     EXPECT_TRUE(locked_at_write);
+  }
+}
+
+// How a write waits on the faked clock, told by the notice it is given.
+struct Told {
+  const FileFaults* faults = nullptr;
+  int times = 0;
+  std::chrono::milliseconds at{};  // on the faked clock, the last time
+};
+
+WaitNotice notice_to(Told& told) {
+  return {[](void* listener) {
+            Told& t = *static_cast<Told*>(listener);
+            ++t.times;
+            t.at = t.faults->time_faked();
+          },
+          &told};
+}
+
+// Another program holds the file's lock: by flock, or where flock is
+// missing by a lock on its open file. It is waited for with no signal held
+// and within the patience, and the operator is told once it lasts.
+TEST(RecordFiles, ALockAnotherProgramHoldsIsWaitedForWithinThePatience) {
+  using std::chrono::milliseconds;
+  const milliseconds for_good = write_patience * 2;
+  struct Case {
+    const char* what;
+    bool flock_missing;
+    Operation operation;
+    milliseconds let_go;  // when the holder lets go
+    const char* reason;   // nullptr: written
+    std::string data1;
+  };
+  const char* const in_use = "The file is in use by another program";
+  const Case cases[] = {
+      {"let go before the operator is told", false, Operation::append, wait_notice_after / 2,
+       nullptr, appended},
+      {"let go after the operator is told", false, Operation::rewrite, wait_notice_after * 2,
+       nullptr, rewritten},
+      {"held for good, by an append", false, Operation::append, for_good, in_use, old_bytes},
+      {"held for good, by a rewrite", false, Operation::rewrite, for_good, in_use, old_bytes},
+      {"a lock of the open file, let go", true, Operation::append, wait_notice_after * 2, nullptr,
+       appended},
+      {"a lock of the open file, held for good", true, Operation::append, for_good, in_use,
+       old_bytes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    arrange(Place::single);
+    int holder = ::open("data1.txt", O_RDWR | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(c.flock_missing ? ::fcntl(holder, F_OFD_SETLK, &whole) : ::flock(holder, LOCK_EX), 0);
+    bool held_in_a_pause = false;
+    Told told;
+    WriteResult result;
+    {
+      FileFaults faults;
+      told.faults = &faults;
+      faults.fake_time();
+      if (c.flock_missing) {
+        faults.fail_when([](const FileCall& call) { return call.name == "flock"; }, ENOLCK);
+      }
+      faults.before_each([&](const FileCall& call) {
+        if (call.name != "poll") {
+          return;
+        }
+        sigset_t now;
+        sigprocmask(SIG_BLOCK, nullptr, &now);
+        held_in_a_pause = held_in_a_pause || sigismember(&now, SIGINT) == 1;
+        if (holder >= 0 && faults.time_faked() >= c.let_go) {
+          ::close(holder);
+          holder = -1;
+        }
+      });
+      result = c.operation == Operation::rewrite
+                   ? replace_file("data1.txt", listing, notice_to(told))
+                   : append_file("data1.txt", listing, notice_to(told));
+      if (c.reason != nullptr) {
+        EXPECT_GE(faults.time_faked(), write_patience);
+      }
+    }
+    if (holder >= 0) {
+      ::close(holder);
+    }
+    if (c.reason == nullptr) {
+      EXPECT_EQ(result.outcome, WriteOutcome::written) << result.reason;
+    } else {
+      EXPECT_EQ(result.outcome, WriteOutcome::failed);
+      EXPECT_EQ(result.reason, c.reason);
+    }
+    EXPECT_EQ(file_bytes("data1.txt"), c.data1);
+    EXPECT_EQ(folder_names(), std::set<std::string>{"data1.txt"});
+    EXPECT_FALSE(held_in_a_pause) << "Ctrl+C is held while the desk waits";
+    const bool to_tell = c.let_go > wait_notice_after;
+    EXPECT_EQ(told.times, to_tell ? 1 : 0);
+    if (to_tell) {
+      EXPECT_GE(told.at, wait_notice_after);
+    }
+  }
+}
+
+// Another program holds the record file's lock for good. At each write the
+// dialogue makes, the operator is told why the desk stands still, on a line
+// of its own and at once, and then that the file is in use; every entry
+// stays in memory.
+TEST(RecordFileWait, TheOperatorIsToldWhileTheDeskWaitsThenThatTheFileIsInUse) {
+  struct Case {
+    const char* what;
+    bool roster_there;  // data1.txt there from the start
+    std::function<void(ScriptedConsole&)> after_alfa;
+    const char* file;
+    std::string waiting;  // the screen the notice ends
+    std::string data1;
+    int entries;  // in memory afterwards
+  };
+  const std::string alfa_roster =
+      crlf("5/3/1995(2:7)\n*****************   \nName[1]\tAlfa\nIn[1]\t2:10\n\n");
+  const std::string notice_1 = "Waiting for data1.txt: it is in use by another program...\n";
+  const Case cases[] = {
+      {"the first roster", true, [](ScriptedConsole&) {}, "data1.txt",
+       "Enter number of entry ('0' to cancel):1\n\nName (One string only):Alfa\n" + notice_1,
+       old_bytes, 1},
+      {"an added entry's roster", false,
+       [](ScriptedConsole& port) { port.type("1").type("2").type("Bravo").at(14, 20); },
+       "data1.txt", "Entry number ('0' to cancel):2\n\nName (One string only):Bravo\n" + notice_1,
+       alfa_roster, 2},
+      {"a modification", false,
+       [](ScriptedConsole& port) { port.type("5").type("1").type("1").type("Delta").key(); },
+       "data1.txt",
+       "Name[1] Alfa\nIn[1]   2:10\n\nStill want to modify?\n1.Yes\n2.No\n1\n\n"
+       "Name (One string only):Delta\nEntry modified.\n\nPress any key to continue.......\n" +
+           notice_1,
+       alfa_roster, 1},
+      {"a billing listing", false,
+       [](ScriptedConsole& port) { port.type("6").type("1").type("3").type("5").key(); },
+       "data2.txt",
+       "Usage: 0 hour[s] 0 minute[s].\nEnter charge per hour: RM3\nTotal charge: RM0.00\n"
+       "Payment: RM5\nBalance: RM5.00\n"
+       "Waiting for data2.txt: it is in use by another program...\n",
+       alfa_roster, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    if (c.roster_there) {
+      write_file("data1.txt", old_bytes);
+    }
+    FileFaults faults;
+    faults.fake_time();
+    faults.fail_when([](const FileCall& call) { return call.name == "flock"; }, EWOULDBLOCK);
+    Session s;
+    s.port.key().type("1").type("1").type("Alfa").at(14, 10);
+    c.after_alfa(s.port);
+    s.port.key();
+    run_to_exit(s);
+    const auto waiting = std::find(s.screens().begin(), s.screens().end(), c.waiting);
+    ASSERT_NE(waiting, s.screens().end()) << "no screen ends with the notice";
+    ASSERT_NE(waiting + 1, s.screens().end());
+    EXPECT_EQ(waiting[1], "Could not write " + std::string(c.file) +
+                              ": The file is in use by another program.\n"
+                              "The entries are still kept in memory.\n\n"
+                              "Press any key to continue.....");
+    EXPECT_EQ(s.desk.entry_count, c.entries);
+    EXPECT_EQ(file_bytes("data1.txt"), c.data1);
+    EXPECT_EQ(file_bytes("data2.txt"), "<missing>");
   }
 }
 
