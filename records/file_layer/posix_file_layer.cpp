@@ -2,11 +2,15 @@
 // A kill -9 can land in any of them; every other way out waits, its signal
 // held, from the first byte of a listing to its fsync or its take-back.
 //
-// Finding the place: the kernel opens the name, so its protections of links
-// hold; the links are read to where a new file would be named; the file is
-// locked and checked to be still named there. Nothing is written yet, but
-// a missing file an append makes, or one a link to nothing leads to, is
-// made here, empty: a kill from here to its listing leaves it so.
+// Finding the place: the kernel opens the name, as if to create it, so its
+// protections of links and of others' files in shared folders hold; the
+// links are read to where a new file would be named; the file is locked
+// and checked to be still named there. A lock another program holds is
+// waited for with no signal held, for the patience at most, and the
+// operator is told once the wait lasts. Nothing is written yet, but a
+// missing file an append makes, or one a link to nothing leads to, is made
+// here, empty: a kill from here to its listing leaves it so, and a failure
+// removes it again.
 //
 // Replace by a new file: the new file, unnamed where the system allows,
 // else under a hidden name (.data1.txt.XXXXXX) beside the old one; the
@@ -17,12 +21,15 @@
 // the new roster; a hidden name made from the start leaves, killed before
 // the rename, none, part or all of it.
 //
-// Rewrite in place, under the lock: the file-size limit checked and room
-// reserved for the larger of the old and the new content, nothing touched
-// yet; the listing written over the old content from the start (a kill here
-// can leave the new listing followed by the old one's end); the file cut to
-// the listing's length; flushed. A failure puts the old content back, or
-// where it could not be read leaves the file as it is and says so.
+// Rewrite in place, under the lock, where a new file would lose something
+// of the old one or its folder replaces no name (an append-only one): the
+// file-size limit checked and room reserved for the larger of the old and
+// the new content, nothing touched yet; the listing written over the old
+// content from the start (a kill here can leave the new listing followed
+// by the old one's end); the file cut to the listing's length; flushed. A
+// failure puts the old content back, or where it could not be read leaves
+// the file as it is and says what it holds: maybe the listing, or an
+// incomplete file.
 //
 // Append, under the lock: the limit checked and room reserved; the listing
 // written at the end in one write (a kill right after a write cut short can

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <linux/fs.h>
 #include <unistd.h>
 
 #include "records/file_layer/posix_file_calls.h"
@@ -16,6 +17,12 @@ namespace {
 
 // As the kernel allows for one path.
 constexpr int max_links_followed = 40;
+
+// A file that is there is opened as if to be created, so that the kernel
+// judges it as it would any file created in its folder: another user's file
+// or pipe in a shared sticky folder is refused (fs.protected_regular,
+// fs.protected_fifos), as a link is (fs.protected_symlinks).
+constexpr int as_if_created = O_CREAT;
 
 // What each type of file in a record file's place becomes. A regular file
 // is written in place unless it can be replaced (below).
@@ -55,8 +62,24 @@ bool folder_takes_a_name(const Place& place) {
   return file_calls.access(folder_of(place.path).c_str(), W_OK | X_OK) == 0;
 }
 
+// A folder that takes new names but lets none be replaced or removed (an
+// append-only one, chattr +a) would keep every new file's name and refuse
+// the rename. A folder that cannot be asked is taken to be as most are.
+bool folder_replaces_names(const Place& place) {
+  const int fd = file_calls.open(folder_of(place.path).c_str(),
+                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK, 0);
+  if (fd < 0) {
+    return true;
+  }
+  int flags = 0;
+  const bool append_only =
+      file_calls.ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
+  file_calls.close(fd);
+  return !append_only;
+}
+
 constexpr bool (*replace_keeps[])(const Place&) = {has_one_name, has_no_extended_attributes,
-                                                   folder_takes_a_name};
+                                                   folder_takes_a_name, folder_replaces_names};
 
 bool replaceable(const Place& place) {
   return std::ranges::all_of(replace_keeps, [&place](const auto keeps) { return keeps(place); });
@@ -103,16 +126,16 @@ int read_links(const char* name, std::string& path) {
 // place can put the old content back, but to write alone where reading is
 // not allowed.
 int open_to_replace(const char* name, Place& place) {
-  place.fd = file_calls.open(name, O_RDWR | open_flags, 0);
+  place.fd = file_calls.open(name, O_RDWR | open_flags | as_if_created, 0666);
   place.readable = place.fd >= 0;
   if (place.fd < 0 && errno == EACCES) {
-    place.fd = file_calls.open(name, O_WRONLY | open_flags, 0);
+    place.fd = file_calls.open(name, O_WRONLY | open_flags | as_if_created, 0666);
   }
   return place.fd >= 0 ? 0 : errno;
 }
 
 int open_to_append(const char* name, Place& place) {
-  place.fd = file_calls.open(name, O_WRONLY | O_APPEND | open_flags, 0);
+  place.fd = file_calls.open(name, O_WRONLY | O_APPEND | open_flags | as_if_created, 0666);
   return place.fd >= 0 ? 0 : errno;
 }
 
@@ -131,9 +154,15 @@ int open_missing(const char* name, Operation operation, Place& place) {
   } else if (errno != ENOENT) {
     return errno;
   }
-  if (!link && operation == Operation::replace) {
+  // Where the file will be is known before it is made, so that a failure
+  // at any later step finds it to remove.
+  if (!link) {
     place.path = name;
-    return 0;
+    if (operation == Operation::replace) {
+      return 0;
+    }
+  } else if (const int error = read_links(name, place.path); error != 0) {
+    return error;
   }
   const int access = operation == Operation::replace ? O_RDWR : O_WRONLY | O_APPEND;
   const int create = link ? O_CREAT : O_CREAT | O_EXCL;
@@ -148,8 +177,9 @@ int open_missing(const char* name, Operation operation, Place& place) {
 }
 
 int open_stream(const char* name, Operation operation, Place& place) {
-  const int flags = O_WRONLY | open_flags | (operation == Operation::append ? O_APPEND : 0);
-  place.fd = file_calls.open(name, flags, 0);
+  const int flags =
+      O_WRONLY | open_flags | as_if_created | (operation == Operation::append ? O_APPEND : 0);
+  place.fd = file_calls.open(name, flags, 0666);
   if (place.fd < 0) {
     return errno == ENXIO && S_ISFIFO(place.st.st_mode) ? nobody_reads_the_pipe : errno;
   }
@@ -211,7 +241,7 @@ int find_place(const char* name, Operation operation, LockWait& wait, Place& pla
   const int opened =
       operation == Operation::replace ? open_to_replace(name, place) : open_to_append(name, place);
   if (opened != 0) {
-    // Gone meanwhile: found again, as nothing.
+    // Gone meanwhile, with the folder a link led into: found again.
     return opened == ENOENT ? start_again : opened;
   }
   return settle_regular(name, operation, wait, place);

@@ -23,7 +23,7 @@ struct Place {
   struct stat st {};      // of what stands there, when something does
   int fd = -1;            // open on it, for every kind but nothing and refused
   bool readable = false;  // opened to read the old content back too
-  bool created = false;   // the append made the file
+  bool created = false;   // this write made the file
   int refusal = 0;        // why not, for a refused place
 };
 

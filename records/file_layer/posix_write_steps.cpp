@@ -98,10 +98,13 @@ int take_back_append(int fd, std::size_t put, int failure) {
 
 // Puts the old content back over a rewrite in place that failed after
 // touching the file. A file that could not be read is left as it is, never
-// emptied. Returns `failure`, or it leaving the file incomplete.
-int put_back(int fd, bool readable, const std::string& old, int failure) {
+// emptied: holding the listing whole when `left` says so (its flush is
+// what failed), else incomplete. Returns `failure`, with what it left.
+int put_back(int fd, bool readable, const std::string& old, int failure, LeftInFile left) {
+  if (!readable) {
+    return failure_leaving(failure, left);
+  }
   const bool restored =
-      readable &&
       file_calls.pwrite(fd, old.data(), old.size(), 0) == static_cast<ssize_t>(old.size()) &&
       file_calls.ftruncate(fd, static_cast<off_t>(old.size())) == 0 && file_calls.fsync(fd) == 0;
   return restored ? failure : failure_leaving(failure, LeftInFile::incomplete);
@@ -246,14 +249,18 @@ int write_in_place(const Place& place, std::string_view bytes) {
     return ENOSPC;
   }
   int error = 0;
-  if (static_cast<std::size_t>(put) == bytes.size() &&
-      file_calls.ftruncate(place.fd, static_cast<off_t>(bytes.size())) != 0) {
+  const bool whole = static_cast<std::size_t>(put) == bytes.size();
+  if (whole && file_calls.ftruncate(place.fd, static_cast<off_t>(bytes.size())) != 0) {
     error = errno;
   }
+  // The listing alone is in the file once it went out whole and nothing of
+  // the old content is left past it.
+  const bool listing_alone = whole && (error == 0 || old.size() <= bytes.size());
   if (error == 0) {
     error = flushed(place.fd, put, bytes.size());
   }
-  return error == 0 ? 0 : put_back(place.fd, readable, old, error);
+  const LeftInFile left = listing_alone ? LeftInFile::maybe_the_listing : LeftInFile::incomplete;
+  return error == 0 ? 0 : put_back(place.fd, readable, old, error, left);
 }
 
 void remove_created(const Place& place) {

@@ -140,6 +140,36 @@ void refuse_the_link(FileFaults& f) {
       EACCES);
 }
 
+// As the kernel answers an open that could create the file when the file
+// there is another user's, in a shared sticky folder, under
+// fs.protected_regular.
+void refuse_as_anothers_file(FileFaults& f) {
+  f.fail_when(
+      [](const FileCall& c) {
+        return c.name == "open" && c.path == "data1.txt" && (c.flags & O_CREAT) != 0;
+      },
+      EACCES);
+}
+
+// The first call named `status` after the write made the file fails, as a
+// fault injected at one system call would.
+std::function<void(FileFaults&)> fails_once_the_file_is_made(const char* status) {
+  return [status](FileFaults& f) {
+    f.fail_when(
+        [&f, status, failed = false](const FileCall& c) mutable {
+          const auto made = [](const FileCall& o) {
+            return (o.flags & O_CREAT) != 0 && o.result >= 0;
+          };
+          if (failed || c.name != status || f.find("open", made) < 0) {
+            return false;
+          }
+          failed = true;
+          return true;
+        },
+        EIO);
+  };
+}
+
 const FaultCase fault_cases[] = {
     {"the new file's fsync fails", Place::single, Operation::rewrite,
      [](FileFaults& f) { f.fail("fsync", EIO); }, "Input/output error", true, old_bytes},
@@ -223,13 +253,44 @@ const FaultCase fault_cases[] = {
     {"a failed first append through a link leaves no empty file", Place::link_to_nothing,
      Operation::append, [](FileFaults& f) { f.fail("fsync", EIO); }, "Input/output error", true,
      "<missing>"},
-    {"a rewrite in place of a file that may not be read, failing at fsync, is left as it is",
+    {"a first append failing at the new file's state leaves no empty file", Place::missing,
+     Operation::append, fails_once_the_file_is_made("fstat"), "Input/output error", true,
+     "<missing>"},
+    {"a first append through a link failing at the link's state leaves no empty file",
+     Place::link_to_nothing, Operation::append, fails_once_the_file_is_made("lstat"),
+     "Input/output error", true, "<missing>"},
+    {"a failed first rewrite through a link, written in place, leaves no file",
+     Place::link_to_nothing, Operation::rewrite,
+     [](FileFaults& f) {
+       f.fail("fchown", EPERM);
+       f.fail("fsync", EIO);
+     },
+     "Input/output error", true, "<missing>"},
+    {"another user's file the kernel refuses is not rewritten", Place::single, Operation::rewrite,
+     refuse_as_anothers_file, "Permission denied", true, old_bytes},
+    {"another user's file the kernel refuses is not appended to", Place::single, Operation::append,
+     refuse_as_anothers_file, "Permission denied", true, old_bytes},
+    {"a rewrite in place of a file that may not be read, failing at fsync, holds the listing",
      Place::two_links, Operation::rewrite,
      [](FileFaults& f) {
        f.fail_when(opens_to_read_and_write, EACCES);
        f.fail("fsync", EIO);
      },
-     "Input/output error; the file is left incomplete", true, listing},
+     "Input/output error; the file may still hold the listing", true, listing},
+    {"a rewrite in place of a file not read back, failing at fsync, holds the listing",
+     Place::two_links, Operation::rewrite,
+     [](FileFaults& f) {
+       f.fail("pread", EIO);
+       f.fail("fsync", EIO);
+     },
+     "Input/output error; the file may still hold the listing", true, listing},
+    {"a rewrite in place of a file that may not be read, cut short, is left incomplete",
+     Place::two_links, Operation::rewrite,
+     [](FileFaults& f) {
+       f.fail_when(opens_to_read_and_write, EACCES);
+       cut_short(f);
+     },
+     "No space left on device; the file is left incomplete", true, "new \n"},
     {"a rewrite in place of a file that may not be read, taking nothing, leaves it whole",
      Place::two_links, Operation::rewrite,
      [](FileFaults& f) {

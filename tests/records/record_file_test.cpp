@@ -308,6 +308,32 @@ TEST(AppendFile, ASmallPipeGetsAShortListing) {
   }
 }
 
+// Another user's pipe in a shared sticky folder is refused as the kernel
+// refuses it to a program that could create the file there
+// (fs.protected_fifos): the listing fails, and nothing reaches the pipe.
+TEST(AppendFile, APipeTheKernelRefusesGetsNothing) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo("data2.txt", 0666), 0);
+  const int reader = ::open("data2.txt", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  WriteResult result;
+  {
+    FileFaults faults;
+    faults.fail_when(
+        [](const FileCall& c) {
+          return c.name == "open" && c.path == "data2.txt" && (c.flags & O_CREAT) != 0;
+        },
+        EACCES);
+    result = append_file("data2.txt", "User information(5/3/1995)(4:20)\r\n");
+  }
+  char got[64];
+  const ssize_t n = ::read(reader, got, sizeof got);
+  ::close(reader);
+  EXPECT_EQ(result.outcome, WriteOutcome::failed);
+  EXPECT_EQ(result.reason, std::strerror(EACCES));
+  EXPECT_LE(n, 0) << "the pipe got a listing";
+}
+
 TEST(RosterWriteFailure, IsReportedAndTheDialogueGoesOnWithEveryEntry) {
   const std::string failed =
       "Could not write data1.txt: " + std::string(std::strerror(EISDIR)) +

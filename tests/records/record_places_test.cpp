@@ -12,8 +12,10 @@
 #include <filesystem>
 #include <functional>
 #include <grp.h>
+#include <linux/fs.h>
 #include <ostream>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -160,7 +162,44 @@ struct PlaceCase {
   bool acl;          // an ACL on it, before and after
   After rewritten;
   After appended;
-  bool note = false;  // a user's note on it, before and after
+  bool note = false;         // a user's note on it, before and after
+  bool append_only = false;  // the shop takes new names but lets none go (chattr +a)
+};
+
+// The shop made append-only while it lives, and made plain again after, so
+// that it can be removed.
+class AppendOnlyShop {
+ public:
+  explicit AppendOnlyShop(bool wanted) {
+    if (!wanted) {
+      return;
+    }
+    fd_ = ::open(shop, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int flags = 0;
+    if (fd_ < 0 || ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) != 0) {
+      return;
+    }
+    flags |= FS_APPEND_FL;
+    set_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ~AppendOnlyShop() {
+    int flags = 0;
+    if (set_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags &= ~FS_APPEND_FL;
+      ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+    }
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+  }
+  AppendOnlyShop(const AppendOnlyShop&) = delete;
+  AppendOnlyShop& operator=(const AppendOnlyShop&) = delete;
+
+  bool set() const { return set_; }
+
+ private:
+  int fd_ = -1;
+  bool set_ = false;
 };
 
 std::string read_back(const std::string& path) {
@@ -186,6 +225,10 @@ void check_place(const PlaceCase& c, bool rewrite) {
   TempDir dir;
   ASSERT_EQ(::chmod(".", 0755), 0);
   c.arrange();
+  const AppendOnlyShop append_only(c.append_only);
+  if (c.append_only && !append_only.set()) {
+    GTEST_SKIP() << "the file system keeps no append-only folders";
+  }
   const std::string look = std::string(shop) + "/" + c.look;
   const bool data1_was_link = fs::is_symlink(std::string(shop) + "/data1.txt");
   struct stat before {};
@@ -363,6 +406,19 @@ const PlaceCase places[] = {
      false,
      {nullptr, listing, 0644, Who::the_operator, true, 1},
      {nullptr, old_bytes + listing, 0644, Who::the_operator, true, 1}},
+    {"a folder that takes new names but replaces none has the file written in place",
+     true,
+     true,
+     [] {
+       operators_shop();
+       put_file("data1.txt", 0640, operator_id());
+     },
+     "data1.txt",
+     false,
+     {nullptr, listing, 0640, Who::the_operator, true, 1},
+     {nullptr, old_bytes + listing, 0640, Who::the_operator, true, 1},
+     false,
+     true},
     {"a link to a missing file creates it",
      false,
      true,
