@@ -26,6 +26,7 @@
 #include "records/file_layer/file_layer.h"
 #include "tests/support/case_name.h"
 #include "tests/support/file_faults.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/folder_names.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/write_outcome.h"
@@ -525,6 +526,10 @@ TEST(ReplaceFile, AKillAtAnyCallLeavesNoTemporaryName) {
     if (at != "rename") {
       EXPECT_TRUE(names.empty()) << "left behind: " << *names.begin();
     }
+    // What a kill leaves is hidden beside the roster.
+    for (const std::string& name : names) {
+      EXPECT_TRUE(name.starts_with(".data1.txt.")) << "left in sight: " << name;
+    }
   }
 }
 
@@ -615,6 +620,9 @@ TEST(AppendFile, WhatAnotherCopyWritesMeanwhileStays) {
   const std::string other = "the other copy's listing\r\n";
   const auto other_appends = [&other] { return append_file("data1.txt", other); };
   const auto other_replaces = [&other] { return replace_file("data1.txt", other); };
+  const auto other_removes = [] {
+    return ::unlink("data1.txt") == 0 ? WriteResult{} : WriteResult{WriteOutcome::failed};
+  };
   const auto no_lock_at_all = [](FileFaults& f) {
     f.fail("flock", ENOLCK);
     f.fail("fcntl_lock", ENOLCK);
@@ -627,6 +635,7 @@ TEST(AppendFile, WhatAnotherCopyWritesMeanwhileStays) {
     WriteOutcome outcome;
     std::string reason;
     std::string data1;
+    rlim_t size_limit = RLIM_INFINITY;
   };
   const Case cases[] = {
       {"it appends while this copy waits for the lock, then this copy's fsync fails", "flock",
@@ -634,6 +643,12 @@ TEST(AppendFile, WhatAnotherCopyWritesMeanwhileStays) {
        "Input/output error", old_bytes + other},
       {"it replaces the file while this copy waits for the lock", "flock", [](FileFaults&) {},
        other_replaces, WriteOutcome::written, "", other + listing},
+      {"it removes the file while this copy waits for the lock", "flock", [](FileFaults&) {},
+       other_removes, WriteOutcome::written, "", listing},
+      {"it appends while this copy waits for the lock, up to where this copy's listing passes "
+       "the file-size limit",
+       "flock", [](FileFaults&) {}, other_appends, WriteOutcome::failed, "File too large",
+       old_bytes + other, old_bytes.size() + other.size() + listing.size() - 1},
       {"no lock to be had: it appends after this copy's write, whose fsync then fails", "fsync",
        [&no_lock_at_all](FileFaults& f) {
          no_lock_at_all(f);
@@ -649,6 +664,7 @@ TEST(AppendFile, WhatAnotherCopyWritesMeanwhileStays) {
     WriteResult result;
     bool other_written = false;
     {
+      const FileSizeLimit limit(c.size_limit);
       FileFaults faults;
       c.plant(faults);
       bool done = false;

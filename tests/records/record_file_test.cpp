@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tests/support/file_faults.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/folder_names.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/write_outcome.h"
@@ -52,29 +53,6 @@ class UmaskFor {
   mode_t previous_;
 };
 
-// Files may not grow past `bytes` while it lives: a write beyond fails with
-// EFBIG, for root too.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    previous_signal_ = std::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit limited = previous_;
-    limited.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &previous_);
-    std::signal(SIGXFSZ, previous_signal_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit previous_{};
-  void (*previous_signal_)(int) = nullptr;
-};
-
 TEST(ReplaceFile, PermissionBitsOfAnExistingFileAndOfANewOne) {
   struct Case {
     const char* what;
@@ -102,7 +80,11 @@ TEST(ReplaceFile, PermissionBitsOfAnExistingFileAndOfANewOne) {
     EXPECT_EQ(result.outcome, WriteOutcome::written) << result.reason;
     EXPECT_EQ(file_bytes("data1.txt"), "new\r\n");
     EXPECT_EQ(mode_of("data1.txt"), c.expected);
-    EXPECT_EQ(folder_names(), std::set<std::string>{"data1.txt"});
+    // The umask stands for the files made after: a billing log is never
+    // made writable by everyone.
+    EXPECT_EQ(append_file("data2.txt", "log\r\n").outcome, WriteOutcome::written);
+    EXPECT_EQ(mode_of("data2.txt"), 0666 & ~c.umask);
+    EXPECT_EQ(folder_names(), (std::set<std::string>{"data1.txt", "data2.txt"}));
   }
 }
 
@@ -172,10 +154,12 @@ TEST(AppendFile, AddsAfterWhatIsThereOrCreatesTheFile) {
     const char* before;  // nullptr: no file
     std::string after;
     mode_t mode;
+    rlim_t size_limit = RLIM_INFINITY;
   };
   const Case cases[] = {
       {"after the existing content", "old\r\n", "old\r\nnew\r\n", 0640},
       {"a missing file is created", nullptr, "new\r\n", 0644},
+      {"up to the file-size limit exactly", "old\r\n", "old\r\nnew\r\n", 0640, 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -185,6 +169,7 @@ TEST(AppendFile, AddsAfterWhatIsThereOrCreatesTheFile) {
       write_file("data1.txt", c.before);
       ASSERT_EQ(::chmod("data1.txt", 0640), 0);
     }
+    const FileSizeLimit limit(c.size_limit);
     const WriteResult result = append_file("data1.txt", "new\r\n");
     EXPECT_EQ(result.outcome, WriteOutcome::written) << result.reason;
     EXPECT_EQ(file_bytes("data1.txt"), c.after);
