@@ -1,17 +1,21 @@
 // The listings a Modify and a Calculate write are in their files while the
 // key wait after them stands, and stay there whichever way the program ends
 // at that key; a file-size limit is reported like any failed write, and the
-// program goes on to Exit.
+// program goes on to Exit. A file another program holds locked is waited
+// for, and the operator told which.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <ostream>
 #include <poll.h>
 #include <set>
 #include <string>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "piped_run.h"
 #include "pty_program.h"
@@ -109,6 +113,30 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyWaitCase{"CalculateHangUp", &calculate, Way::hang_up, 1},
                       KeyWaitCase{"CalculateTerminate", &calculate, Way::terminate, 143}),
     [](const ::testing::TestParamInfo<KeyWaitCase>& row) { return std::string(row.param.label); });
+
+// Another program holds the billing log's lock, as `flock data2.txt sleep
+// 60` would: the desk says which file it waits for, and the listing goes
+// in once the other program lets go.
+TEST(HeldLock, TheDeskSaysWhatItWaitsForAndWritesOnceLetGo) {
+  Workspace workspace("1995-03-05 14:07:00");
+  const std::string log = (workspace.run_dir() / calculate.file).string();
+  const int holder = ::open(log.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  PtyProgram program(workspace);
+  ASSERT_TRUE(program.wait_for_text(welcome_last_line)) << program.screen().dump();
+  program.type("x1\r1\rAlfa\r");
+  ASSERT_TRUE(program.wait_for_screen(main_menu)) << program.screen().dump();
+  program.type(calculate.keys);
+  EXPECT_TRUE(program.wait_for_text("Waiting for data2.txt: it is in use by another program..."))
+      << program.screen().dump();
+  EXPECT_EQ(workspace.file(calculate.file), "");
+  ::close(holder);
+  EXPECT_TRUE(file_becomes(workspace, calculate.file, calculate.bytes))
+      << workspace.file(calculate.file);
+  program.type("x7\r");
+  EXPECT_EQ(program.wait_exit(), 0) << program.error_output();
+}
 
 // Under a limit of 100 bytes the roster of two entries (92 bytes) fits; the
 // roster of three, the modification listing and the billing listing do not.
