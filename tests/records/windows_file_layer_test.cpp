@@ -563,25 +563,38 @@ TEST(WindowsFileLayer, AppendFollowsAFileReplacedBeforeTheLock) {
 }
 
 // Another desk that puts a new data1.txt in place before every lock is
-// given up on after a bounded number of tries, by either write, and its
+// given up on after a bounded number of tries, or sooner once the patience
+// is spent where each of its replaces takes a while, by either write; its
 // file is left as it put it.
+struct ReplacedCase {
+  ULONGLONG each_takes_ms;  // on the layer's clock
+  int tries;
+};
+
+constexpr ReplacedCase replaced_cases[] = {{0, 100}, {400, 25}};
+
 TEST(WindowsFileLayer, FileReplacedBeforeEveryLockIsGivenUpOn) {
-  for (const bool rewrite : {true, false}) {
-    SCOPED_TRACE(rewrite ? "rewritten" : "appended");
-    TempDir dir;
-    one_name();
-    WindowsFileFaults faults;
-    faults.before("lock_file", [](int) {
-      put("theirs.txt", theirs);
-      ASSERT_TRUE(::ReplaceFileW(L".\\data1.txt", L".\\theirs.txt", nullptr, 0, nullptr, nullptr));
-    });
-    const WriteResult result =
-        rewrite ? replace_file("data1.txt", listing) : append_file("data1.txt", listing);
-    EXPECT_EQ(result.outcome, WriteOutcome::failed);
-    EXPECT_EQ(result.reason, "The file keeps being replaced");
-    EXPECT_EQ(faults.count("lock_file"), 100);
-    EXPECT_EQ(bytes_at("data1.txt"), theirs);
-    EXPECT_FALSE(fs::exists("theirs.txt"));
+  for (const ReplacedCase& c : replaced_cases) {
+    for (const bool rewrite : {true, false}) {
+      SCOPED_TRACE(std::to_string(c.each_takes_ms) + " ms each, " +
+                   (rewrite ? "rewritten" : "appended"));
+      TempDir dir;
+      one_name();
+      WindowsFileFaults faults;
+      faults.before("lock_file", [&faults, &c](int) {
+        put("theirs.txt", theirs);
+        ASSERT_TRUE(
+            ::ReplaceFileW(L".\\data1.txt", L".\\theirs.txt", nullptr, 0, nullptr, nullptr));
+        faults.sleep(static_cast<DWORD>(c.each_takes_ms));
+      });
+      const WriteResult result =
+          rewrite ? replace_file("data1.txt", listing) : append_file("data1.txt", listing);
+      EXPECT_EQ(result.outcome, WriteOutcome::failed);
+      EXPECT_EQ(result.reason, "The file keeps being replaced");
+      EXPECT_EQ(faults.count("lock_file"), c.tries);
+      EXPECT_EQ(bytes_at("data1.txt"), theirs);
+      EXPECT_FALSE(fs::exists("theirs.txt"));
+    }
   }
 }
 
