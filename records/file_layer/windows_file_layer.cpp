@@ -9,7 +9,10 @@
 //              which drops that as any later rewrite would.
 //   renamed    ReplaceFileW (or, with no old file, MoveFileExW with
 //              MOVEFILE_WRITE_THROUGH) has put the new file in its place,
-//              with the old one's access list and attributes.
+//              with the old one's access list and attributes. A rename
+//              that meets another desk's new file there, or for a moment
+//              no file at all, removes this one's new file and starts the
+//              write again from the lock.
 // A file that cannot be replaced without losing something (a second name,
 // a link, a viewer holding it that forbids its removal) is written in place
 // under its lock instead: a kill in the middle of that write can leave the
@@ -31,7 +34,8 @@ namespace noxel {
 
 namespace {
 
-// Another desk replacing the file again and again is given up on after this.
+// Another desk replacing the file again and again is given up on after
+// this many tries, or sooner once the patience is spent.
 constexpr int tries_while_replaced = 100;
 constexpr int tries_for_a_free_name = 100;
 
