@@ -45,6 +45,20 @@ WindowsFileCalls real_windows_file_calls() {
         return ::SetFileInformationByHandle(file, FileEndOfFileInfo, &end, sizeof end);
       },
       [](const wchar_t* path) { return ::GetFileAttributesW(path); },
+      [](const wchar_t* path, DWORD* attributes, DWORD* type) {
+        HANDLE file = ::CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+          return FALSE;
+        }
+        *type = ::GetFileType(file);
+        BY_HANDLE_FILE_INFORMATION info{};
+        const bool on_disk =
+            *type == FILE_TYPE_DISK && ::GetFileInformationByHandle(file, &info) != 0;
+        *attributes = on_disk ? info.dwFileAttributes : 0;
+        ::CloseHandle(file);
+        return TRUE;
+      },
       [](const wchar_t* replaced, const wchar_t* replacement) {
         return ::ReplaceFileW(replaced, replacement, nullptr, 0, nullptr, nullptr);
       },

@@ -23,7 +23,12 @@ struct WindowsFileCalls {
   BOOL (*get_file_information)(HANDLE file, BY_HANDLE_FILE_INFORMATION* info);
   // SetFileInformationByHandle with FileEndOfFileInfo.
   BOOL (*set_end_of_file)(HANDLE file, ULONGLONG size);
+  // The name's own attributes: a link's, not those of what it leads to.
   DWORD (*get_file_attributes)(const wchar_t* path);
+  // What `path` leads to, links followed, through a handle that asks for
+  // no access, so that a directory or a device opens too: its attributes
+  // (0 for a device) and its type, as GetFileType gives it.
+  BOOL (*look_through)(const wchar_t* path, DWORD* attributes, DWORD* type);
   // ReplaceFileW with no backup and no flags.
   BOOL (*replace_file)(const wchar_t* replaced, const wchar_t* replacement);
   BOOL (*move_file)(const wchar_t* from, const wchar_t* to, DWORD flags);

@@ -9,7 +9,10 @@
 //              which drops that as any later rewrite would.
 //   renamed    ReplaceFileW (or, with no old file, MoveFileExW with
 //              MOVEFILE_WRITE_THROUGH) has put the new file in its place,
-//              with the old one's access list and attributes.
+//              with the old one's access list and attributes. A rename
+//              that meets another desk's new file there, or for a moment
+//              no file at all, removes this one's new file and starts the
+//              write again from the lock.
 // A file that cannot be replaced without losing something (a second name,
 // a link, a viewer holding it that forbids its removal) is written in place
 // under its lock instead: a kill in the middle of that write can leave the
@@ -31,25 +34,35 @@ namespace noxel {
 
 namespace {
 
-// Another desk replacing the file again and again is given up on after this.
+// Another desk replacing the file again and again is given up on after
+// this many tries, or sooner once the patience is spent.
 constexpr int tries_while_replaced = 100;
 constexpr int tries_for_a_free_name = 100;
 
 constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // Calls `step` until it succeeds or fails with an error that does not come
-// and go, or the patience is used up. Returns 0 or the error.
+// and go where `path` leads, or the patience is used up. Returns 0 or the
+// failure.
 template <typename Step>
-int patiently(Patience& patience, Step step) {
+int patiently(Patience& patience, const std::wstring& path, Step step) {
   for (;;) {
     if (step() != 0) {
       return 0;
     }
-    const int error = last_error();
-    if (!comes_and_goes(error) || !patience.wait()) {
-      return error;
+    if (const int failure = wait_out(last_error(), path, patience); failure != 0) {
+      return failure;
     }
   }
+}
+
+// What a racing desk leaves a rename to meet: its own new file already
+// given the name, or for a moment no file at all (its ReplaceFileW between
+// taking the old file away and putting its new one in place). The write
+// then starts again, as it does when the file was replaced before the lock.
+bool another_desk_came_between(int error) {
+  return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ||
+         error == ERROR_FILE_NOT_FOUND;
 }
 
 unsigned long long salt() {
@@ -59,19 +72,20 @@ unsigned long long salt() {
 }
 
 // A new file beside `path` holding `bytes`, flushed and closed: its name in
-// `name`. Returns 0 or the error; on an error no new file stays.
-int write_new_file(const std::wstring& path, std::string_view bytes, Patience& patience,
-                   std::wstring& name) {
+// `name`. Returns 0 or the error; on an error no new file stays. A name
+// nobody had cannot be held by another program, so a refusal to create it
+// is the folder's own and lasts: it is not waited out.
+int write_new_file(const std::wstring& path, std::string_view bytes, std::wstring& name) {
   HANDLE file = INVALID_HANDLE_VALUE;
   for (int tries = 0; file == INVALID_HANDLE_VALUE; ++tries) {
     name = new_file_name(path, salt());
-    const int error = patiently(patience, [&] {
-      file = windows_file_calls.create_file(name.c_str(), GENERIC_WRITE, share_all, CREATE_NEW,
-                                            FILE_ATTRIBUTE_NORMAL);
-      return file != INVALID_HANDLE_VALUE;
-    });
-    if (error != 0 && (error != ERROR_FILE_EXISTS || tries == tries_for_a_free_name)) {
-      return error;
+    file = windows_file_calls.create_file(name.c_str(), GENERIC_WRITE, share_all, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL);
+    if (file == INVALID_HANDLE_VALUE) {
+      const int error = last_error();
+      if (error != ERROR_FILE_EXISTS || tries == tries_for_a_free_name) {
+        return error;
+      }
     }
   }
   int error = write_whole_at(file, bytes, 0);
@@ -88,39 +102,44 @@ int write_new_file(const std::wstring& path, std::string_view bytes, Patience& p
 }
 
 // Flushes the new name too: NTFS writes a file's metadata, its name among
-// it, to disk with the file.
+// it, to disk with the file. A name already taken away again by another
+// desk's replace holds nothing of this write to flush.
 int flush_name(const std::wstring& path) {
   HANDLE file =
       windows_file_calls.create_file(path.c_str(), GENERIC_WRITE, share_all, OPEN_EXISTING, 0);
-  const int error = file == INVALID_HANDLE_VALUE ? last_error() : flush(file);
-  if (file != INVALID_HANDLE_VALUE) {
-    windows_file_calls.close_handle(file);
+  if (file == INVALID_HANDLE_VALUE) {
+    const int error = last_error();
+    return error == ERROR_FILE_NOT_FOUND ? 0 : error;
   }
+  const int error = flush(file);
+  windows_file_calls.close_handle(file);
   return error;
 }
 
 // Puts a new file holding the listing in the place of the old file; the old
 // one is closed first, as ReplaceFileW needs. On failure the old file is as
-// it was and the new one is gone.
+// it was and the new one is gone; start_again when another desk came
+// between.
 int replace_whole(WindowsPlace& place, std::string_view bytes, Patience& patience) {
   std::wstring name;
-  if (const int error = write_new_file(place.path, bytes, patience, name); error != 0) {
+  if (const int error = write_new_file(place.path, bytes, name); error != 0) {
     close_place(place);
     return error;
   }
   close_place(place);
-  int error = patiently(
-      patience, [&] { return windows_file_calls.replace_file(place.path.c_str(), name.c_str()); });
+  int error = patiently(patience, place.path, [&] {
+    return windows_file_calls.replace_file(place.path.c_str(), name.c_str());
+  });
   // The old file is gone but the new one kept its own name.
   if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
-    error = patiently(patience, [&] {
+    error = patiently(patience, place.path, [&] {
       return windows_file_calls.move_file(name.c_str(), place.path.c_str(), MOVEFILE_WRITE_THROUGH);
     });
   }
   if (error != 0) {
     windows_file_calls.delete_file(name.c_str());
   }
-  return error;
+  return another_desk_came_between(error) ? start_again : error;
 }
 
 // Nothing at `path`: a new file, given the name once it is whole and
@@ -128,16 +147,16 @@ int replace_whole(WindowsPlace& place, std::string_view bytes, Patience& patienc
 // (start_again then).
 int create_whole(const std::wstring& path, std::string_view bytes, Patience& patience) {
   std::wstring name;
-  if (const int error = write_new_file(path, bytes, patience, name); error != 0) {
+  if (const int error = write_new_file(path, bytes, name); error != 0) {
     return error;
   }
-  const int error = patiently(patience, [&] {
+  const int error = patiently(patience, path, [&] {
     return windows_file_calls.move_file(name.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH);
   });
   if (error != 0) {
     windows_file_calls.delete_file(name.c_str());
   }
-  return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? start_again : error;
+  return another_desk_came_between(error) ? start_again : error;
 }
 
 // The listing over the file's old content, cut to its length. On failure
@@ -205,14 +224,16 @@ WriteResult after_writing(const WindowsPlace& place) {
 }
 
 // The loop both writes share: the place found, opened and locked, and
-// written as its kind says; found again while another program changes it.
-WriteResult write_at(const char* path, WindowsOperation operation, std::string_view bytes) {
+// written as its kind says; found again while another program changes it,
+// as long as the patience lasts.
+WriteResult write_at(const char* path, WindowsOperation operation, std::string_view bytes,
+                     WaitNotice notice) {
   std::wstring name;
   if (const int error = windows_path(path, name); error != 0) {
     return write_failed(error);
   }
-  Patience patience;
-  for (int replaced = 0; replaced < tries_while_replaced;) {
+  Patience patience(notice);
+  for (int replaced = 0;;) {
     WindowsPlace place;
     int error = find_place(name, operation, patience, place);
     if (error == 0) {
@@ -220,22 +241,23 @@ WriteResult write_at(const char* path, WindowsOperation operation, std::string_v
     }
     close_place(place);
     if (error == start_again) {
-      ++replaced;
+      if (++replaced == tries_while_replaced || patience.used_up()) {
+        return write_failed(keeps_being_replaced);
+      }
     } else if (error != waited) {
       return error == 0 ? after_writing(place) : write_failed(error);
     }
   }
-  return write_failed(keeps_being_replaced);
 }
 
 }  // namespace
 
-WriteResult replace_file(const char* path, std::string_view bytes, WaitNotice /*notice*/) {
-  return write_at(path, WindowsOperation::replace, bytes);
+WriteResult replace_file(const char* path, std::string_view bytes, WaitNotice notice) {
+  return write_at(path, WindowsOperation::replace, bytes, notice);
 }
 
-WriteResult append_file(const char* path, std::string_view bytes, WaitNotice /*notice*/) {
-  return write_at(path, WindowsOperation::append, bytes);
+WriteResult append_file(const char* path, std::string_view bytes, WaitNotice notice) {
+  return write_at(path, WindowsOperation::append, bytes, notice);
 }
 
 }  // namespace noxel

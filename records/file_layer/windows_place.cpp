@@ -39,6 +39,16 @@ int refusal_of(DWORD attributes) {
   return 0;
 }
 
+// Why what `path` leads to can never be written, or 0.
+int lasting_refusal(const std::wstring& path) {
+  DWORD attributes = 0;
+  DWORD type = FILE_TYPE_UNKNOWN;
+  if (windows_file_calls.look_through(path.c_str(), &attributes, &type) == 0) {
+    return 0;
+  }
+  return type == FILE_TYPE_DISK ? refusal_of(attributes) : not_a_regular_file;
+}
+
 // What a file must be for a new one to replace it without losing anything
 // of it (ReplaceFileW keeps its access list and attributes); any that
 // fails has it written in place.
@@ -99,13 +109,11 @@ int try_lock(WindowsPlace& place) {
 }
 
 // Closes the file and says what the write does next: try again after a
-// wait for an error that comes and goes, else report `error`.
+// wait (waited), or report the failure wait_out makes of `error`.
 int give_up_or_wait(WindowsPlace& place, int error, Patience& patience) {
   close_place(place);
-  if (comes_and_goes(error) && patience.wait()) {
-    return waited;
-  }
-  return error;
+  const int failure = wait_out(error, place.path, patience);
+  return failure != 0 ? failure : waited;
 }
 
 }  // namespace
@@ -167,6 +175,18 @@ int find_place(const std::wstring& path, WindowsOperation operation, Patience& p
   place.kind = !append && replaceable(place, info) ? WindowsPlaceKind::to_replace
                                                    : WindowsPlaceKind::in_place;
   return 0;
+}
+
+int wait_out(int error, const std::wstring& path, Patience& patience) {
+  if (!comes_and_goes(error)) {
+    return error;
+  }
+  if (error == ERROR_ACCESS_DENIED) {
+    if (const int refusal = lasting_refusal(path); refusal != 0) {
+      return refusal;
+    }
+  }
+  return patience.wait() ? 0 : error;
 }
 
 void close_place(WindowsPlace& place) {

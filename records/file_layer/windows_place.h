@@ -38,6 +38,13 @@ class Patience;
 int find_place(const std::wstring& path, WindowsOperation operation, Patience& patience,
                WindowsPlace& place);
 
+// What a write does with `error`, met where `path` leads: 0 once it has
+// waited one step to try again, for an error another program causes for a
+// while; else the failure to report. A denial is looked into first: the
+// one a directory, a read-only file or a device gives (through a link, or
+// come since the name was looked at) never goes, and is reported at once.
+int wait_out(int error, const std::wstring& path, Patience& patience);
+
 // Unlocks and closes what find_place opened.
 void close_place(WindowsPlace& place);
 

@@ -8,13 +8,30 @@
 
 namespace noxel {
 
-Patience::Patience() : start_(windows_file_calls.tick()) {}
+namespace {
+
+constexpr auto patience_ms = static_cast<ULONGLONG>(write_patience.count());
+constexpr auto notice_ms = static_cast<ULONGLONG>(wait_notice_after.count());
+
+}  // namespace
+
+Patience::Patience(WaitNotice notice) : start_(windows_file_calls.tick()), notice_(notice) {}
+
+ULONGLONG Patience::spent() const { return windows_file_calls.tick() - start_; }
+
+bool Patience::used_up() const { return spent() >= patience_ms; }
 
 bool Patience::wait() {
-  if (windows_file_calls.tick() - start_ >= in_use_patience_ms) {
+  if (used_up()) {
     return false;
   }
   windows_file_calls.sleep(retry_step_ms);
+  if (!told_ && spent() >= notice_ms) {
+    told_ = true;
+    if (notice_.tell != nullptr) {
+      notice_.tell(notice_.listener);
+    }
+  }
   return true;
 }
 

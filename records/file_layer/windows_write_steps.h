@@ -8,23 +8,33 @@
 #include <string_view>
 #include <windows.h>
 
+#include "records/file_layer/file_layer.h"
+
 namespace noxel {
 
-// How long a sharing violation, an access denied or a lock held by another
-// program is waited out before it is reported: a virus scanner holds a new
-// file for a moment, another desk holds the lock for one write.
-inline constexpr ULONGLONG in_use_patience_ms = 2000;
+// One step of waiting out a sharing violation, an access denied or a lock
+// held by another program (a virus scanner holds a new file for a moment,
+// another desk holds the lock for one write and flush); the whole wait is
+// bounded by write_patience.
 inline constexpr DWORD retry_step_ms = 20;
 
-// The time one operation has left to wait, from its start.
+// The time one write has left to wait, from its start, and the notice it
+// gives the operator once it has stood still long enough to be noticed.
 class Patience {
  public:
-  Patience();
-  // Waits one step and says true, or says false when the time is up.
+  explicit Patience(WaitNotice notice);
+  // Waits one step and says true, or says false when the time is up. The
+  // first step that ends `wait_notice_after` or more into the write tells
+  // the notice, once.
   bool wait();
+  bool used_up() const;
 
  private:
+  ULONGLONG spent() const;
+
   ULONGLONG start_;
+  WaitNotice notice_;
+  bool told_ = false;
 };
 
 // The calling thread's last Win32 error, as the layer's failure number.

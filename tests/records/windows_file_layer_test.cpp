@@ -5,6 +5,7 @@
 // out another program takes no time.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -252,6 +253,7 @@ struct FaultCase {
   WriteOutcome outcome;
   std::string reason;  // "" when written
   std::string bytes;   // at data1.txt afterwards
+  bool waits = false;  // for another program, before the result
 };
 
 void one_name() { put("data1.txt", old_bytes); }
@@ -297,14 +299,44 @@ const FaultCase fault_cases[] = {
      WriteOutcome::failed, "Access is denied", old_bytes},
     {"a replace whose new file a scanner holds for a moment", true, one_name,
      [](WindowsFileFaults& f) { f.fail("replace_file", ERROR_SHARING_VIOLATION, 1, 3); },
-     WriteOutcome::written, "", listing},
+     WriteOutcome::written, "", listing, true},
     {"a replace whose new file a scanner holds too long", true, one_name,
      [](WindowsFileFaults& f) { f.fail_always("replace_file", ERROR_SHARING_VIOLATION); },
-     WriteOutcome::failed, in_use, old_bytes},
+     WriteOutcome::failed, in_use, old_bytes, true},
     {"a replace that removed the old file but could not rename the new one", true, one_name,
      [](WindowsFileFaults& f) {
        f.before("replace_file", [](int) { ::DeleteFileW(L"data1.txt"); });
        f.fail("replace_file", ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+     },
+     WriteOutcome::written, "", listing},
+    // Another desk's replace, under way in the same folder, puts its new
+    // file in the place this one's ReplaceFileW had just emptied: this
+    // write starts again and replaces that file.
+    {"a replace whose rename meets another desk's new file", true, one_name,
+     [](WindowsFileFaults& f) {
+       f.before("replace_file", [](int nth) {
+         if (nth == 1) {
+           put("data1.txt", theirs);
+         }
+       });
+       f.fail("replace_file", ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+     },
+     WriteOutcome::written, "", listing},
+    // Another desk's replace has taken the old file away and not yet put
+    // its new one in place.
+    {"a replace while another desk's replace has no file at the name", true, one_name,
+     [](WindowsFileFaults& f) {
+       f.before("replace_file", [](int nth) {
+         if (nth == 1) {
+           ::DeleteFileW(L"data1.txt");
+         }
+       });
+     },
+     WriteOutcome::written, "", listing},
+    // The fourth open of data1.txt is the one that flushes its new name.
+    {"a replace whose new name another desk's replace has taken away", true, one_name,
+     [](WindowsFileFaults& f) {
+       f.fail("create_file", ERROR_FILE_NOT_FOUND, 4, 1, L"\\data1.txt");
      },
      WriteOutcome::written, "", listing},
     {"a replace whose new name cannot be flushed", true, one_name,
@@ -361,6 +393,7 @@ TEST(WindowsFileLayer, Faults) {
         c.rewrite ? replace_file("data1.txt", listing) : append_file("data1.txt", listing);
     EXPECT_EQ(result.outcome, c.outcome) << result.reason;
     EXPECT_EQ(result.reason, c.reason);
+    EXPECT_EQ(faults.waited() > 0, c.waits) << faults.waited();
     EXPECT_EQ(bytes_at("data1.txt"), c.bytes);
     if (fs::exists("other.txt")) {
       EXPECT_EQ(bytes_at("other.txt"), c.bytes);
@@ -370,20 +403,50 @@ TEST(WindowsFileLayer, Faults) {
   }
 }
 
-// Another program in the way is waited out for a bounded time only.
-TEST(WindowsFileLayer, PatienceIsBounded) {
-  TempDir dir;
-  one_name();
-  hold(L"data1.txt", GENERIC_READ, FILE_SHARE_READ);
-  const WindowsFileFaults faults;
-  EXPECT_EQ(append_file("data1.txt", listing).reason, in_use);
-  let_go();
-  EXPECT_GE(faults.waited(), in_use_patience_ms);
-  EXPECT_LT(faults.waited(), 2 * in_use_patience_ms);
+// The operator's notice while a write waits: how often it was told, and
+// when on the layer's clock.
+struct Told {
+  const WindowsFileFaults* faults = nullptr;
+  int times = 0;
+  ULONGLONG at = 0;
+};
+
+WaitNotice notice_to(Told& told) {
+  return {[](void* listener) {
+            auto* t = static_cast<Told*>(listener);
+            ++t->times;
+            t->at = t->faults->waited();
+          },
+          &told};
+}
+
+const auto patience_ms = static_cast<ULONGLONG>(write_patience.count());
+const auto notice_ms = static_cast<ULONGLONG>(wait_notice_after.count());
+
+// Another program in the way is waited out for a bounded time only, by
+// either write, and the operator is told once why the desk stands still.
+TEST(WindowsFileLayer, PatienceIsBoundedAndTold) {
+  for (const bool rewrite : {true, false}) {
+    SCOPED_TRACE(rewrite ? "rewritten" : "appended");
+    TempDir dir;
+    one_name();
+    hold(L"data1.txt", GENERIC_READ, FILE_SHARE_READ);
+    const WindowsFileFaults faults;
+    Told told{&faults};
+    const WriteResult result = rewrite ? replace_file("data1.txt", listing, notice_to(told))
+                                       : append_file("data1.txt", listing, notice_to(told));
+    let_go();
+    EXPECT_EQ(result.reason, in_use);
+    EXPECT_GE(faults.waited(), patience_ms);
+    EXPECT_LE(faults.waited(), patience_ms + retry_step_ms);
+    EXPECT_EQ(told.times, 1);
+    EXPECT_GE(told.at, notice_ms);
+    EXPECT_LT(told.at, notice_ms + retry_step_ms);
+  }
 }
 
 // A sharing violation that comes and goes: a program that held data1.txt
-// lets it go after a few waits.
+// lets it go after a few waits, too soon for the operator to be told.
 TEST(WindowsFileLayer, ProgramLetsGoInTime) {
   for (const bool rewrite : {true, false}) {
     SCOPED_TRACE(rewrite ? "rewritten" : "appended");
@@ -396,11 +459,64 @@ TEST(WindowsFileLayer, ProgramLetsGoInTime) {
         let_go();
       }
     });
-    const WriteResult result =
-        rewrite ? replace_file("data1.txt", listing) : append_file("data1.txt", listing);
+    Told told{&faults};
+    const WriteResult result = rewrite ? replace_file("data1.txt", listing, notice_to(told))
+                                       : append_file("data1.txt", listing, notice_to(told));
     let_go();
     EXPECT_EQ(result.outcome, WriteOutcome::written) << result.reason;
     EXPECT_EQ(bytes_at("data1.txt"), rewrite ? listing : old_bytes + listing);
+    EXPECT_EQ(told.times, 0);
+  }
+}
+
+// What Windows denies for good, met where the name's own attributes did not
+// show it (through a link, or come since they were read): reported at
+// once, by either write. A denial that can pass is waited out.
+struct DenialCase {
+  const char* what;
+  const char* name;
+  std::function<void(WindowsFileFaults&)> arrange;
+  const char* reason;
+  bool waits;
+};
+
+const DenialCase denial_cases[] = {
+    {"a link to a directory", "data1.txt",
+     [](WindowsFileFaults& f) {
+       ASSERT_TRUE(::CreateDirectoryW(L"data1.txt", nullptr));
+       f.link_at(L"\\data1.txt");
+     },
+     "Is a directory", false},
+    {"a link to a read-only file", "data1.txt",
+     [](WindowsFileFaults& f) {
+       one_name();
+       ASSERT_TRUE(::SetFileAttributesW(L"data1.txt", FILE_ATTRIBUTE_READONLY));
+       f.link_at(L"\\data1.txt");
+     },
+     "The file is read-only", false},
+    {"a device", "NUL", [](WindowsFileFaults&) {}, "Not a regular file", false},
+    {"a file being deleted", "data1.txt", [](WindowsFileFaults&) { one_name(); },
+     "Access is denied", true},
+};
+
+TEST(WindowsFileLayer, LastingDenialIsToldAtOnce) {
+  for (const DenialCase& c : denial_cases) {
+    for (const bool rewrite : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (rewrite ? ", rewritten" : ", appended"));
+      TempDir dir;
+      WindowsFileFaults faults;
+      c.arrange(faults);
+      const std::set<std::wstring> others_before = others();
+      const std::wstring name(c.name, c.name + std::strlen(c.name));
+      faults.fail_always("create_file", ERROR_ACCESS_DENIED, L"\\" + name);
+      const WriteResult result =
+          rewrite ? replace_file(c.name, listing) : append_file(c.name, listing);
+      EXPECT_EQ(result.outcome, WriteOutcome::failed);
+      EXPECT_EQ(result.reason, c.reason);
+      EXPECT_EQ(faults.waited() > 0, c.waits) << faults.waited();
+      EXPECT_EQ(others(), others_before);
+      clear_attributes();
+    }
   }
 }
 
@@ -447,25 +563,38 @@ TEST(WindowsFileLayer, AppendFollowsAFileReplacedBeforeTheLock) {
 }
 
 // Another desk that puts a new data1.txt in place before every lock is
-// given up on after a bounded number of tries, by either write, and its
+// given up on after a bounded number of tries, or sooner once the patience
+// is spent where each of its replaces takes a while, by either write; its
 // file is left as it put it.
+struct ReplacedCase {
+  ULONGLONG each_takes_ms;  // on the layer's clock
+  int tries;
+};
+
+constexpr ReplacedCase replaced_cases[] = {{0, 100}, {400, 25}};
+
 TEST(WindowsFileLayer, FileReplacedBeforeEveryLockIsGivenUpOn) {
-  for (const bool rewrite : {true, false}) {
-    SCOPED_TRACE(rewrite ? "rewritten" : "appended");
-    TempDir dir;
-    one_name();
-    WindowsFileFaults faults;
-    faults.before("lock_file", [](int) {
-      put("theirs.txt", theirs);
-      ASSERT_TRUE(::ReplaceFileW(L".\\data1.txt", L".\\theirs.txt", nullptr, 0, nullptr, nullptr));
-    });
-    const WriteResult result =
-        rewrite ? replace_file("data1.txt", listing) : append_file("data1.txt", listing);
-    EXPECT_EQ(result.outcome, WriteOutcome::failed);
-    EXPECT_EQ(result.reason, "The file keeps being replaced");
-    EXPECT_EQ(faults.count("lock_file"), 100);
-    EXPECT_EQ(bytes_at("data1.txt"), theirs);
-    EXPECT_FALSE(fs::exists("theirs.txt"));
+  for (const ReplacedCase& c : replaced_cases) {
+    for (const bool rewrite : {true, false}) {
+      SCOPED_TRACE(std::to_string(c.each_takes_ms) + " ms each, " +
+                   (rewrite ? "rewritten" : "appended"));
+      TempDir dir;
+      one_name();
+      WindowsFileFaults faults;
+      faults.before("lock_file", [&faults, &c](int) {
+        put("theirs.txt", theirs);
+        ASSERT_TRUE(
+            ::ReplaceFileW(L".\\data1.txt", L".\\theirs.txt", nullptr, 0, nullptr, nullptr));
+        faults.sleep(static_cast<DWORD>(c.each_takes_ms));
+      });
+      const WriteResult result =
+          rewrite ? replace_file("data1.txt", listing) : append_file("data1.txt", listing);
+      EXPECT_EQ(result.outcome, WriteOutcome::failed);
+      EXPECT_EQ(result.reason, "The file keeps being replaced");
+      EXPECT_EQ(faults.count("lock_file"), c.tries);
+      EXPECT_EQ(bytes_at("data1.txt"), theirs);
+      EXPECT_FALSE(fs::exists("theirs.txt"));
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include "tests/support/windows_file_faults.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace noxel::testing {
@@ -50,8 +51,14 @@ WindowsFileCalls recording_calls() {
         return go_on("set_end_of_file") ? real.set_end_of_file(file, size) : FALSE;
       },
       [](const wchar_t* path) {
-        return go_on("get_file_attributes", path) ? real.get_file_attributes(path)
-                                                  : INVALID_FILE_ATTRIBUTES;
+        if (!go_on("get_file_attributes", path)) {
+          return INVALID_FILE_ATTRIBUTES;
+        }
+        return active->seen_as_link(path) ? FILE_ATTRIBUTE_REPARSE_POINT
+                                          : real.get_file_attributes(path);
+      },
+      [](const wchar_t* path, DWORD* attributes, DWORD* type) {
+        return go_on("look_through", path) ? real.look_through(path, attributes, type) : FALSE;
       },
       [](const wchar_t* replaced, const wchar_t* replacement) {
         return go_on("replace_file", replaced) ? real.replace_file(replaced, replacement) : FALSE;
@@ -95,6 +102,12 @@ void WindowsFileFaults::fail_always(const std::string& name, DWORD error,
 void WindowsFileFaults::cut_write(int nth, DWORD bytes) {
   cut_nth_ = nth;
   cut_bytes_ = bytes;
+}
+
+void WindowsFileFaults::link_at(const std::wstring& path_part) { link_part_ = path_part; }
+
+bool WindowsFileFaults::seen_as_link(const wchar_t* path) const {
+  return !link_part_.empty() && std::wstring_view(path).find(link_part_) != std::wstring_view::npos;
 }
 
 void WindowsFileFaults::before(const std::string& name, std::function<void(int)> action) {

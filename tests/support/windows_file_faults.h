@@ -29,6 +29,10 @@ class WindowsFileFaults {
   void fail_always(const std::string& name, DWORD error, const std::wstring& path_part = L"");
   // The `nth` write puts out at most `bytes`, and says so.
   void cut_write(int nth, DWORD bytes);
+  // A name that holds `path_part` has the attributes of a link of its own
+  // (as a file link on Windows has, whatever it leads to), while every
+  // other call goes through to what is there.
+  void link_at(const std::wstring& path_part);
   // Runs before each call named `name` is made, with its number (1 for
   // the first).
   void before(const std::string& name, std::function<void(int nth)> action);
@@ -37,11 +41,12 @@ class WindowsFileFaults {
 
   int count(const std::string& name) const;
   // The milliseconds the layer waited, on its own clock.
-  ULONGLONG waited() const { return clock_; }
+  ULONGLONG waited() const { return clock_ - clock_start; }
 
   // For the recording calls only.
   bool go_on(const char* name, const wchar_t* path);
   DWORD write_cap(DWORD size);
+  bool seen_as_link(const wchar_t* path) const;
   void sleep(DWORD milliseconds) { clock_ += milliseconds; }
   ULONGLONG tick() const { return clock_; }
 
@@ -65,7 +70,11 @@ class WindowsFileFaults {
   int cut_nth_ = 0;
   DWORD cut_bytes_ = 0;
   int writes_ = 0;
-  ULONGLONG clock_ = 1000;
+  // Not 0: a layer that took no reading of the clock as its start would
+  // show.
+  static constexpr ULONGLONG clock_start = 1000;
+  ULONGLONG clock_ = clock_start;
+  std::wstring link_part_;
   WindowsFileCalls previous_;
 };
 
