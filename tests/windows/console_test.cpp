@@ -25,9 +25,9 @@ void expect_restored(ConsoleRun& run) {
   EXPECT_EQ(describe(*run.state_at_end()), describe(run.state_at_start()));
 }
 
-std::string screen_text(const ConsoleRun& run) {
+std::string screen_text(const ConsoleRun& run, Seen where = Seen::in_buffer) {
   std::string text;
-  for (const std::wstring& row : run.rows()) {
+  for (const std::wstring& row : run.rows(where)) {
     for (const wchar_t c : row) {
       text += c < 0x80 ? static_cast<char>(c) : '?';
     }
@@ -35,6 +35,8 @@ std::string screen_text(const ConsoleRun& run) {
   }
   return text;
 }
+
+std::string terminal_text(const ConsoleRun& run) { return screen_text(run, Seen::on_terminal); }
 
 TEST(Console, KeysWithoutCharactersDoNotEndTheWaitAndExitRestoresTheConsole) {
   const Folder folder;
@@ -134,6 +136,24 @@ TEST(Console, BackspaceTakesAWrappedLineBackAtTheBottomOfTheConsole) {
   run.type(L"y");
   ASSERT_TRUE(run.wait_until_row(23, prompt + std::wstring(55, L'x') + L"y")) << screen_text(run);
   EXPECT_EQ(run.rows()[24], L"") << screen_text(run);
+}
+
+// Wine's console writes to its terminal again only what it takes a fill to
+// have changed: the character rubbed out at a row's start must be gone
+// there too, not only from the console's buffer.
+TEST(Console, BackspaceOverARowsFirstCharacterErasesItOnTheTerminal) {
+  const Folder folder;
+  ConsoleRun run(folder, operators_console);
+  ASSERT_TRUE(run.wait_for_text(L"Press any key")) << screen_text(run);
+  run.type(L"\r1\r1\r");
+  const std::wstring prompt = L"Name (One string only):";
+  ASSERT_TRUE(run.wait_until_row(2, prompt)) << screen_text(run);
+  // The prompt and 57 characters fill the row; the 58th starts the next.
+  run.type(std::wstring(57, L'x') + L"Z");
+  ASSERT_TRUE(run.wait_until_row(3, L"Z", Seen::on_terminal)) << terminal_text(run);
+  run.press({{VK_BACK, L'\b', 0}});
+  EXPECT_TRUE(run.wait_until_row(3, L"", Seen::on_terminal)) << terminal_text(run);
+  EXPECT_EQ(run.rows(Seen::on_terminal)[2], prompt + std::wstring(57, L'x')) << terminal_text(run);
 }
 
 // A prompt after a key wait's screen: the line starts after the prompt, not

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "terminal_view.h"
+
 namespace noxel::windows_test {
 
 namespace {
@@ -442,7 +444,11 @@ void ConsoleRun::close() {
   console_ = nullptr;
 }
 
-std::vector<std::wstring> ConsoleRun::rows() const {
+std::vector<std::wstring> ConsoleRun::rows(Seen where) const {
+  if (where == Seen::on_terminal) {
+    return terminal_rows(console_output(), static_cast<std::size_t>(console_columns),
+                         static_cast<std::size_t>(console_rows));
+  }
   std::vector<std::wstring> rows;
   for (SHORT row = 0; row < console_rows; ++row) {
     std::wstring text(static_cast<std::size_t>(console_columns), L' ');
@@ -475,10 +481,10 @@ COORD ConsoleRun::cursor() const {
   return info.dwCursorPosition;
 }
 
-bool ConsoleRun::wait_until_row(std::size_t row, std::wstring_view text) const {
+bool ConsoleRun::wait_until_row(std::size_t row, std::wstring_view text, Seen where) const {
   const auto give_up = steady_clock::now() + patience;
   while (steady_clock::now() < give_up) {
-    if (rows().at(row) == text) {
+    if (rows(where).at(row) == text) {
       return true;
     }
     Sleep(20);
