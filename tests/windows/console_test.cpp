@@ -156,6 +156,26 @@ TEST(Console, BackspaceOverARowsFirstCharacterErasesItOnTheTerminal) {
   EXPECT_EQ(run.rows(Seen::on_terminal)[2], prompt + std::wstring(57, L'x')) << terminal_text(run);
 }
 
+// On a console as wide as the prompt, the prompt fills its row. A console
+// without escape sequences (Windows before 10 refuses them) then moves the
+// cursor on to the next row, where the typed line begins. Wine's takes them
+// and holds the wrap instead, so the test turns them off once noxel has
+// turned them on.
+TEST(Console, ALineAfterAPromptThatFillsItsRowStartsOnTheNextRow) {
+  const Folder folder;
+  const std::wstring prompt = L"Enter number of entry ('0' to cancel):";
+  ConsoleRun run(folder, operators_console, {}, static_cast<SHORT>(prompt.size()));
+  ASSERT_TRUE(run.wait_for_text(L"Press any key")) << screen_text(run);
+  run.type(L"\r");
+  ASSERT_TRUE(run.wait_for_text(L"2. Exit")) << screen_text(run);
+  run.turn_off_output_mode(ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  run.type(L"1\r");
+  ASSERT_TRUE(run.wait_until_row(0, prompt)) << screen_text(run);
+  run.type(L"2");
+  ASSERT_TRUE(run.wait_until_row(1, L"2")) << screen_text(run);
+  EXPECT_EQ(run.rows()[2], L"") << screen_text(run);
+}
+
 // A prompt after a key wait's screen: the line starts after the prompt, not
 // after what the cleared screen showed last.
 TEST(Console, ALineAfterAClearedKeyWaitStartsAfterItsPrompt) {

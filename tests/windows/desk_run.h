@@ -69,14 +69,14 @@ struct KeyPress {
 // terminal the console writes to shows them.
 enum class Seen { in_buffer, on_terminal };
 
-// noxel.exe on a console of 80 x 25 of its own; or, given `helper`, this
-// test program run with `--helper` and those words (see helpers.h). The
-// console is set to `state_at_start` first, as the operator's shell might
-// have left it.
+// noxel.exe on a console of `columns` x 25 of its own; or, given `helper`,
+// this test program run with `--helper` and those words (see helpers.h).
+// The console is set to `state_at_start` first, as the operator's shell
+// might have left it.
 class ConsoleRun {
  public:
   ConsoleRun(const Folder& folder, const ConsoleState& state_at_start,
-             const std::vector<std::wstring>& helper = {});
+             const std::vector<std::wstring>& helper = {}, SHORT columns = 80);
   ~ConsoleRun();
   ConsoleRun(const ConsoleRun&) = delete;
   ConsoleRun& operator=(const ConsoleRun&) = delete;
@@ -90,6 +90,8 @@ class ConsoleRun {
   void send(DWORD control_event);
   // Closes the console, as closing its window does.
   void close();
+  // Turns `flags` off in the console's output mode, under the program's feet.
+  void turn_off_output_mode(DWORD flags);
 
   // The screen's rows, trailing blanks dropped.
   std::vector<std::wstring> rows(Seen where = Seen::in_buffer) const;
@@ -117,11 +119,12 @@ class ConsoleRun {
     std::optional<ConsoleState> at_end;
   };
   void start(const Folder& folder, const ConsoleState& state_at_start,
-             const std::vector<std::wstring>& helper);
+             const std::vector<std::wstring>& helper, SHORT columns);
   void tear_down();
   bool read_report();
 
   std::filesystem::path report_file_;
+  SHORT columns_;
   HANDLE to_console_ = nullptr;
   HANDLE from_console_ = nullptr;
   void* console_ = nullptr;  // HPCON
