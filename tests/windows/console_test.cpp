@@ -18,6 +18,12 @@ const ConsoleState operators_console{
         ENABLE_MOUSE_INPUT | ENABLE_INSERT_MODE | ENABLE_QUICK_EDIT_MODE | ENABLE_EXTENDED_FLAGS,
     ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT, 850, 850};
 
+// As a program may leave it: Ctrl+C a key, not an event.
+const ConsoleState console_without_processed_input{
+    operators_console.input_mode & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT),
+    operators_console.output_mode, operators_console.input_code_page,
+    operators_console.output_code_page};
+
 constexpr DWORD status_control_c_exit = 0xC000013A;
 
 void expect_restored(ConsoleRun& run) {
@@ -199,6 +205,7 @@ struct ControlCase {
   const char* label;
   DWORD event;
   bool as_key;  // pressed on the keyboard, not sent by a program
+  const ConsoleState* console_at_start = &operators_console;
 };
 
 void PrintTo(const ControlCase& row, std::ostream* out) { *out << row.label; }
@@ -207,7 +214,7 @@ class ControlEvents : public ::testing::TestWithParam<ControlCase> {};
 
 TEST_P(ControlEvents, EndWithStatusControlCExitAndRestoreTheConsole) {
   const Folder folder;
-  ConsoleRun run(folder, operators_console);
+  ConsoleRun run(folder, *GetParam().console_at_start);
   ASSERT_TRUE(run.wait_for_text(L"Press any key")) << screen_text(run);
   run.type(L"\r1\r");
   ASSERT_TRUE(run.wait_for_text(L"Enter number of entry")) << screen_text(run);
@@ -226,12 +233,13 @@ TEST_P(ControlEvents, EndWithStatusControlCExitAndRestoreTheConsole) {
   EXPECT_EQ(folder.file("data1.txt"), "<missing>");
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, ControlEvents,
-                         ::testing::Values(ControlCase{"CtrlCPressed", CTRL_C_EVENT, true},
-                                           ControlCase{"CtrlCSent", CTRL_C_EVENT, false}),
-                         [](const ::testing::TestParamInfo<ControlCase>& row) {
-                           return std::string(row.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ControlEvents,
+    ::testing::Values(ControlCase{"CtrlCPressed", CTRL_C_EVENT, true},
+                      ControlCase{"CtrlCSent", CTRL_C_EVENT, false},
+                      ControlCase{"CtrlCPressedWhereProcessedInputWasOff", CTRL_C_EVENT, true,
+                                  &console_without_processed_input}),
+    [](const ::testing::TestParamInfo<ControlCase>& row) { return std::string(row.param.label); });
 
 }  // namespace
 }  // namespace noxel::windows_test
