@@ -303,14 +303,25 @@ void WindowsConsole::write_echo(std::string_view echo, EchoPlace& place) {
   SetConsoleCursorPosition(out_, place.on_console(place.spot, false));
 }
 
+// The rest of the row, then the rows below it, in two fills: Wine's console
+// shows a fill again only in the columns from its first cell's to its last
+// cell's, so one fill from inside a row onto the rows below would leave the
+// cells before that column shown as they were, though blank in the buffer.
 void WindowsConsole::erase_below(COORD from) {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (GetConsoleScreenBufferInfo(out_, &info) == 0) {
     return;
   }
-  const long cells = static_cast<long>(info.dwSize.X) * (info.dwSize.Y - from.Y) - from.X;
   DWORD done = 0;
-  FillConsoleOutputCharacterW(out_, L' ', static_cast<DWORD>(cells > 0 ? cells : 0), from, &done);
+  const long rest_of_row = info.dwSize.X - from.X;
+  FillConsoleOutputCharacterW(out_, L' ', static_cast<DWORD>(rest_of_row > 0 ? rest_of_row : 0),
+                              from, &done);
+  const long rows_below = info.dwSize.Y - from.Y - 1;
+  if (rows_below > 0) {
+    const COORD next_row{0, static_cast<SHORT>(from.Y + 1)};
+    FillConsoleOutputCharacterW(out_, L' ', static_cast<DWORD>(info.dwSize.X * rows_below),
+                                next_row, &done);
+  }
 }
 
 bool WindowsConsole::wait_key() {

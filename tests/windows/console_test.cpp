@@ -18,6 +18,12 @@ const ConsoleState operators_console{
         ENABLE_MOUSE_INPUT | ENABLE_INSERT_MODE | ENABLE_QUICK_EDIT_MODE | ENABLE_EXTENDED_FLAGS,
     ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT, 850, 850};
 
+// As a program may leave it: Ctrl+C a key, not an event.
+const ConsoleState console_without_processed_input{
+    operators_console.input_mode & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT),
+    operators_console.output_mode, operators_console.input_code_page,
+    operators_console.output_code_page};
+
 constexpr DWORD status_control_c_exit = 0xC000013A;
 
 void expect_restored(ConsoleRun& run) {
@@ -25,9 +31,9 @@ void expect_restored(ConsoleRun& run) {
   EXPECT_EQ(describe(*run.state_at_end()), describe(run.state_at_start()));
 }
 
-std::string screen_text(const ConsoleRun& run) {
+std::string screen_text(const ConsoleRun& run, Seen where = Seen::in_buffer) {
   std::string text;
-  for (const std::wstring& row : run.rows()) {
+  for (const std::wstring& row : run.rows(where)) {
     for (const wchar_t c : row) {
       text += c < 0x80 ? static_cast<char>(c) : '?';
     }
@@ -35,6 +41,8 @@ std::string screen_text(const ConsoleRun& run) {
   }
   return text;
 }
+
+std::string terminal_text(const ConsoleRun& run) { return screen_text(run, Seen::on_terminal); }
 
 TEST(Console, KeysWithoutCharactersDoNotEndTheWaitAndExitRestoresTheConsole) {
   const Folder folder;
@@ -136,6 +144,44 @@ TEST(Console, BackspaceTakesAWrappedLineBackAtTheBottomOfTheConsole) {
   EXPECT_EQ(run.rows()[24], L"") << screen_text(run);
 }
 
+// Wine's console writes to its terminal again only what it takes a fill to
+// have changed: the character rubbed out at a row's start must be gone
+// there too, not only from the console's buffer.
+TEST(Console, BackspaceOverARowsFirstCharacterErasesItOnTheTerminal) {
+  const Folder folder;
+  ConsoleRun run(folder, operators_console);
+  ASSERT_TRUE(run.wait_for_text(L"Press any key")) << screen_text(run);
+  run.type(L"\r1\r1\r");
+  const std::wstring prompt = L"Name (One string only):";
+  ASSERT_TRUE(run.wait_until_row(2, prompt)) << screen_text(run);
+  // The prompt and 57 characters fill the row; the 58th starts the next.
+  run.type(std::wstring(57, L'x') + L"Z");
+  ASSERT_TRUE(run.wait_until_row(3, L"Z", Seen::on_terminal)) << terminal_text(run);
+  run.press({{VK_BACK, L'\b', 0}});
+  EXPECT_TRUE(run.wait_until_row(3, L"", Seen::on_terminal)) << terminal_text(run);
+  EXPECT_EQ(run.rows(Seen::on_terminal)[2], prompt + std::wstring(57, L'x')) << terminal_text(run);
+}
+
+// On a console as wide as the prompt, the prompt fills its row. A console
+// without escape sequences (Windows before 10 refuses them) then moves the
+// cursor on to the next row, where the typed line begins. Wine's takes them
+// and holds the wrap instead, so the test turns them off once noxel has
+// turned them on.
+TEST(Console, ALineAfterAPromptThatFillsItsRowStartsOnTheNextRow) {
+  const Folder folder;
+  const std::wstring prompt = L"Enter number of entry ('0' to cancel):";
+  ConsoleRun run(folder, operators_console, {}, static_cast<SHORT>(prompt.size()));
+  ASSERT_TRUE(run.wait_for_text(L"Press any key")) << screen_text(run);
+  run.type(L"\r");
+  ASSERT_TRUE(run.wait_for_text(L"2. Exit")) << screen_text(run);
+  run.turn_off_output_mode(ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  run.type(L"1\r");
+  ASSERT_TRUE(run.wait_until_row(0, prompt)) << screen_text(run);
+  run.type(L"2");
+  ASSERT_TRUE(run.wait_until_row(1, L"2")) << screen_text(run);
+  EXPECT_EQ(run.rows()[2], L"") << screen_text(run);
+}
+
 // A prompt after a key wait's screen: the line starts after the prompt, not
 // after what the cleared screen showed last.
 TEST(Console, ALineAfterAClearedKeyWaitStartsAfterItsPrompt) {
@@ -159,6 +205,7 @@ struct ControlCase {
   const char* label;
   DWORD event;
   bool as_key;  // pressed on the keyboard, not sent by a program
+  const ConsoleState* console_at_start = &operators_console;
 };
 
 void PrintTo(const ControlCase& row, std::ostream* out) { *out << row.label; }
@@ -167,7 +214,7 @@ class ControlEvents : public ::testing::TestWithParam<ControlCase> {};
 
 TEST_P(ControlEvents, EndWithStatusControlCExitAndRestoreTheConsole) {
   const Folder folder;
-  ConsoleRun run(folder, operators_console);
+  ConsoleRun run(folder, *GetParam().console_at_start);
   ASSERT_TRUE(run.wait_for_text(L"Press any key")) << screen_text(run);
   run.type(L"\r1\r");
   ASSERT_TRUE(run.wait_for_text(L"Enter number of entry")) << screen_text(run);
@@ -186,12 +233,13 @@ TEST_P(ControlEvents, EndWithStatusControlCExitAndRestoreTheConsole) {
   EXPECT_EQ(folder.file("data1.txt"), "<missing>");
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, ControlEvents,
-                         ::testing::Values(ControlCase{"CtrlCPressed", CTRL_C_EVENT, true},
-                                           ControlCase{"CtrlCSent", CTRL_C_EVENT, false}),
-                         [](const ::testing::TestParamInfo<ControlCase>& row) {
-                           return std::string(row.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ControlEvents,
+    ::testing::Values(ControlCase{"CtrlCPressed", CTRL_C_EVENT, true},
+                      ControlCase{"CtrlCSent", CTRL_C_EVENT, false},
+                      ControlCase{"CtrlCPressedWhereProcessedInputWasOff", CTRL_C_EVENT, true,
+                                  &console_without_processed_input}),
+    [](const ::testing::TestParamInfo<ControlCase>& row) { return std::string(row.param.label); });
 
 }  // namespace
 }  // namespace noxel::windows_test

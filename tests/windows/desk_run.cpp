@@ -8,6 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "terminal_view.h"
+
 namespace noxel::windows_test {
 
 namespace {
@@ -18,7 +20,6 @@ using std::chrono::steady_clock;
 // machine is slow, and a step that works takes far less.
 constexpr auto patience = std::chrono::seconds(30);
 constexpr DWORD patience_ms = 30000;
-constexpr SHORT console_columns = 80;
 constexpr SHORT console_rows = 25;
 
 // The built program, as a Windows path: a path from the root of the build
@@ -243,10 +244,10 @@ std::string describe(const ConsoleState& state) {
 }
 
 ConsoleRun::ConsoleRun(const Folder& folder, const ConsoleState& state_at_start,
-                       const std::vector<std::wstring>& helper)
-    : report_file_(folder.root() / "console-report.txt") {
+                       const std::vector<std::wstring>& helper, SHORT columns)
+    : report_file_(folder.root() / "console-report.txt"), columns_(columns) {
   try {
-    start(folder, state_at_start, helper);
+    start(folder, state_at_start, helper, columns);
   } catch (...) {
     tear_down();
     throw;
@@ -254,7 +255,7 @@ ConsoleRun::ConsoleRun(const Folder& folder, const ConsoleState& state_at_start,
 }
 
 void ConsoleRun::start(const Folder& folder, const ConsoleState& state_at_start,
-                       const std::vector<std::wstring>& helper) {
+                       const std::vector<std::wstring>& helper, SHORT columns) {
   HANDLE console_reads = nullptr;
   HANDLE console_writes = nullptr;
   if (CreatePipe(&console_reads, &to_console_, nullptr, 0) == 0 ||
@@ -262,7 +263,7 @@ void ConsoleRun::start(const Folder& folder, const ConsoleState& state_at_start,
     throw std::runtime_error("CreatePipe failed");
   }
   HPCON console = nullptr;
-  if (CreatePseudoConsole(COORD{console_columns, console_rows}, console_reads, console_writes, 0,
+  if (CreatePseudoConsole(COORD{columns, console_rows}, console_reads, console_writes, 0,
                           &console) != S_OK) {
     throw std::runtime_error("CreatePseudoConsole failed");
   }
@@ -442,13 +443,23 @@ void ConsoleRun::close() {
   console_ = nullptr;
 }
 
-std::vector<std::wstring> ConsoleRun::rows() const {
+void ConsoleRun::turn_off_output_mode(DWORD flags) {
+  DWORD mode = 0;
+  GetConsoleMode(screen_, &mode);
+  SetConsoleMode(screen_, mode & ~flags);
+}
+
+std::vector<std::wstring> ConsoleRun::rows(Seen where) const {
+  if (where == Seen::on_terminal) {
+    return terminal_rows(console_output(), static_cast<std::size_t>(columns_),
+                         static_cast<std::size_t>(console_rows));
+  }
   std::vector<std::wstring> rows;
   for (SHORT row = 0; row < console_rows; ++row) {
-    std::wstring text(static_cast<std::size_t>(console_columns), L' ');
+    std::wstring text(static_cast<std::size_t>(columns_), L' ');
     DWORD read = 0;
-    ReadConsoleOutputCharacterW(screen_, text.data(), static_cast<DWORD>(console_columns),
-                                COORD{0, row}, &read);
+    ReadConsoleOutputCharacterW(screen_, text.data(), static_cast<DWORD>(columns_), COORD{0, row},
+                                &read);
     text.resize(read);
     text.erase(text.find_last_not_of(L' ') + 1);
     rows.push_back(text);
@@ -475,10 +486,10 @@ COORD ConsoleRun::cursor() const {
   return info.dwCursorPosition;
 }
 
-bool ConsoleRun::wait_until_row(std::size_t row, std::wstring_view text) const {
+bool ConsoleRun::wait_until_row(std::size_t row, std::wstring_view text, Seen where) const {
   const auto give_up = steady_clock::now() + patience;
   while (steady_clock::now() < give_up) {
-    if (rows().at(row) == text) {
+    if (rows(where).at(row) == text) {
       return true;
     }
     Sleep(20);

@@ -1,6 +1,7 @@
 // noxel.exe run as an operator would run it on Windows: through pipes, or on
 // a console of its own (a pseudo console) whose keys the test presses as key
-// events and whose screen it reads back cell by cell.
+// events and whose screen it reads back cell by cell, from the console's
+// buffer or as the terminal the console writes to shows it.
 #pragma once
 
 #include <windows.h>
@@ -64,14 +65,18 @@ struct KeyPress {
   DWORD control_keys = 0;  // LEFT_CTRL_PRESSED and the like
 };
 
-// noxel.exe on a console of 80 x 25 of its own; or, given `helper`, this
-// test program run with `--helper` and those words (see helpers.h). The
-// console is set to `state_at_start` first, as the operator's shell might
-// have left it.
+// Where a console's rows are read: in the console's own buffer, or as the
+// terminal the console writes to shows them.
+enum class Seen { in_buffer, on_terminal };
+
+// noxel.exe on a console of `columns` x 25 of its own; or, given `helper`,
+// this test program run with `--helper` and those words (see helpers.h).
+// The console is set to `state_at_start` first, as the operator's shell
+// might have left it.
 class ConsoleRun {
  public:
   ConsoleRun(const Folder& folder, const ConsoleState& state_at_start,
-             const std::vector<std::wstring>& helper = {});
+             const std::vector<std::wstring>& helper = {}, SHORT columns = 80);
   ~ConsoleRun();
   ConsoleRun(const ConsoleRun&) = delete;
   ConsoleRun& operator=(const ConsoleRun&) = delete;
@@ -85,16 +90,18 @@ class ConsoleRun {
   void send(DWORD control_event);
   // Closes the console, as closing its window does.
   void close();
+  // Turns `flags` off in the console's output mode, under the program's feet.
+  void turn_off_output_mode(DWORD flags);
 
   // The screen's rows, trailing blanks dropped.
-  std::vector<std::wstring> rows() const;
+  std::vector<std::wstring> rows(Seen where = Seen::in_buffer) const;
   // Waits until the screen holds `text` (on one row); false when the
   // patience runs out.
   bool wait_for_text(std::wstring_view text) const;
   // Where the cursor stands.
   COORD cursor() const;
   // Waits until row `row` reads `text` exactly.
-  bool wait_until_row(std::size_t row, std::wstring_view text) const;
+  bool wait_until_row(std::size_t row, std::wstring_view text, Seen where = Seen::in_buffer) const;
 
   // noxel's exit status once it has ended; nothing if it is still running
   // when the patience runs out (it is then killed).
@@ -112,11 +119,12 @@ class ConsoleRun {
     std::optional<ConsoleState> at_end;
   };
   void start(const Folder& folder, const ConsoleState& state_at_start,
-             const std::vector<std::wstring>& helper);
+             const std::vector<std::wstring>& helper, SHORT columns);
   void tear_down();
   bool read_report();
 
   std::filesystem::path report_file_;
+  SHORT columns_;
   HANDLE to_console_ = nullptr;
   HANDLE from_console_ = nullptr;
   void* console_ = nullptr;  // HPCON
