@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Fails on any difference from .clang-format in the program's own sources,
-# its tests and the fuzzer. Lists the files that differ; `clang-format -i` on
-# them gives the expected form.
+# Fails on any difference from .clang-format in the program's own sources
+# (the Windows release's start program among them), its tests and the
+# fuzzer. Lists the files that differ; `clang-format -i` on them gives the
+# expected form.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 cd "$root"
 mapfile -t files < <(find console register charging records tests fuzz \
-  \( -name '*.cpp' -o -name '*.h' \) -type f | sort; echo main.cpp; echo windows_main.cpp)
+  \( -name '*.cpp' -o -name '*.h' \) -type f | sort; echo main.cpp; echo windows_main.cpp
+  echo windows/start_in_documents.cpp)
 unformatted=()
 for f in "${files[@]}"; do
   clang-format --dry-run -Werror "$f" >/dev/null 2>&1 || unformatted+=("$f")

@@ -4,7 +4,8 @@
 # where dpkg-buildpackage -us -uc builds the source and binary packages with
 # Debian's own build flags, running the unit tests on the way; lintian judges
 # the .changes, source and binaries (any error or warning fails). Then checks
-# what the .deb holds: exactly the program, stripped and hardened, the man page
+# what the .deb holds: exactly the program, stripped, hardened and linked
+# against Debian's shared C++ runtime, the man page
 # (the very noxel.1, formatting without a warning), debian/changelog and
 # debian/copyright. Installs it with dpkg into a temporary root (its
 # dependencies checked against this machine's packages), runs the installed
@@ -66,21 +67,31 @@ fi
 deb="$tmp/noxel_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).deb"
 [ "$(dpkg-deb -f "$deb" Package)" = noxel ] || fail "the package is not named noxel"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not the changelog's $version"
-# dpkg-shlibdeps gives the C library with the least version the binary needs.
-dpkg-deb -f "$deb" Depends | grep -q '^libc6 (>= [0-9]' ||
-  fail "the package's dependencies were not worked out by dpkg-shlibdeps: $(dpkg-deb -f "$deb" Depends)"
+# dpkg-shlibdeps gives the C library with the least version the binary needs,
+# and the C++ runtime, which the package takes shared from Debian so that
+# Debian's updates to it reach the program.
+depends=$(dpkg-deb -f "$deb" Depends)
+[[ $depends =~ ^libc6\ \(\>=\ [0-9] ]] ||
+  fail "the package's dependencies were not worked out by dpkg-shlibdeps: $depends"
+for runtime in libgcc-s1 libstdc++6; do
+  case ", $depends," in
+    *", $runtime ("* | *", $runtime,"*) ;;
+    *) fail "the package does not depend on Debian's $runtime: $depends" ;;
+  esac
+done
 dpkg-deb --fsys-tarfile "$deb" | tar -tf - | grep -v '/$' >"$tmp/files"
 printf '%s\n' ./usr/bin/noxel ./usr/share/doc/noxel/changelog.gz ./usr/share/doc/noxel/copyright \
   ./usr/share/man/man1/noxel.1.gz | cmp -s - <(sort "$tmp/files") ||
   fail "the package holds other files than the program, its man page, changelog and copyright: $(cat "$tmp/files")"
 
 # Installed into a root of its own, against this machine's state of the
-# packages it depends on.
+# packages it depends on (a status file of their stanzas, each ended by an
+# empty line).
 installed="$tmp/root"
 admin="$installed/var/lib/dpkg"
 mkdir -p "$admin/info" "$admin/updates"
 dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | sed -E 's/^ *([^ :(]+).*/\1/' |
-  while read -r package; do dpkg-query -s "$package"; done >"$admin/status"
+  while read -r package; do dpkg-query -s "$package" && echo; done >"$admin/status"
 dpkg=(dpkg --root="$installed" --log=/dev/null)
 [ "$(id -u)" = 0 ] || dpkg=(fakeroot "${dpkg[@]}" --force-not-root)
 quietly "${dpkg[@]}" -i "$deb"
