@@ -2,8 +2,9 @@
 # Noxel's benchmark: start-up against a minimal C program (to the end of
 # input, and to the key wait on a pseudo-terminal), a paste at a prompt on a
 # pseudo-terminal and the writes that echo it, the cost of one action
-# over long sessions, the fsyncs per action on the disk, the write(2) calls
-# per prompt and per record-file listing, and the peak resident memory.
+# over long sessions, a session against the replay of its own system calls
+# (the floor), the fsyncs per action on the disk, the write(2) calls per
+# prompt and per record-file listing, and the peak resident memory.
 # Prints each figure and its bound, and exits 1 if a bound is missed. Not part
 # of the test run; rerun it with
 #
