@@ -2,8 +2,9 @@
 # Noxel's benchmark: start-up against a minimal C program (to the end of
 # input, and to the key wait on a pseudo-terminal), a paste at a prompt on a
 # pseudo-terminal and the writes that echo it, the cost of one action
-# over long sessions, the fsyncs per action on the disk, the write(2) calls
-# per prompt and per record-file listing, and the peak resident memory.
+# over long sessions, a session against the replay of its own system calls
+# (the floor), the fsyncs per action on the disk, the write(2) calls per
+# prompt and per record-file listing, and the peak resident memory.
 # Prints each figure and its bound, and exits 1 if a bound is missed. Not part
 # of the test run; rerun it with
 #
@@ -183,6 +184,61 @@ long_session() {
 }
 long_session "10k-1k" s10k s1k 10000 1000 "$session_pairs"
 long_session "100k-10k" s100k s10k 100000 10000 "$long_pairs"
+
+echo
+echo "== the replay floor: the session of 10,000 actions against its own system calls, replayed"
+# noxel runs the session once under strace, through a pipe, in a fresh
+# folder here (tmpfs); from that trace, bench/replay_derive.awk derives the
+# calls bench/replay.c makes again with no program logic: the floor (the
+# reads of the input, the screens, each record file's open, write, fsync,
+# link and close, the folder flushes), and the floor with the file layer's
+# other calls around each listing. Each replay must leave the same screens
+# and record files as the traced run.
+mkdir run-trace
+(cd run-trace && strace -xx -s 65536 -o ../session.trace "$noxel" <../s10k | cat >../session.screen)
+for keep in floor files; do
+  awk -v keep="$keep" -f "$root/bench/replay_derive.awk" session.trace >"replay-$keep.h" 2>"replay-$keep.calls"
+  cc -O2 -DREPLAY_SESSION="\"$work/replay-$keep.h\"" -o "replay-$keep" "$root/bench/replay.c"
+  mkdir run-replay
+  (cd run-replay && "../replay-$keep" <../s10k >../replay.screen) ||
+    { echo "bench: the replay ($keep) did not end with status 0" >&2; exit 2; }
+  for made in data1.txt data2.txt; do
+    cmp "run-trace/$made" "run-replay/$made" >&2 ||
+      { echo "bench: the replay ($keep) leaves another $made than noxel" >&2; exit 2; }
+  done
+  cmp session.screen replay.screen >&2 ||
+    { echo "bench: the replay ($keep) shows other screens than noxel" >&2; exit 2; }
+  rm -rf run-replay
+done
+rm -rf run-trace
+read -r _ _ replay_modifies replay_calculates _ <s10k.counts
+# Columns of replay-*.calls: the call, how many the trace holds, how many
+# the replay makes.
+awk -v listings=$((1 + replay_modifies + replay_calculates)) '
+  FILENAME ~ /floor/ { floor[$1] = $3; traced[$1] = $2 }
+  FILENAME ~ /files/ { files[$1] = $3 }
+  END {
+    for (c in traced) {
+      all += traced[c]; in_floor += floor[c]; in_files += files[c]
+    }
+    printf "system calls: %d in the trace, %d in the floor, %d in the floor with the file layer'"'"'s others\n", all, in_floor, in_files
+    printf "file-layer calls in the replay with them, beyond the floor: %d, %.1f per listing (%d listings)\n",
+      in_files - in_floor, (in_files - in_floor) / listings, listings
+    for (c in files) if (files[c] != floor[c]) printf "  %s: %d\n", c, files[c] - floor[c]
+  }' replay-floor.calls replay-files.calls
+echo "-- noxel against the floor"
+./pairs "$session_pairs" s10k "$noxel" s10k "$work/replay-floor" | tee floor.txt
+ratio=$(awk '/^ratio/ { print $4 }' floor.txt)
+awk '/^pairs/ { printf "per action: noxel %.1f us, the floor %.1f us\n", $5 / 10, $11 / 10 }' floor.txt
+check "session of 10,000 actions, noxel / its replay floor, median of $session_pairs paired runs" "$ratio" 1.5
+echo "-- noxel against the floor with the file layer's other calls: the program's own work (no bound)"
+./pairs "$session_pairs" s10k "$noxel" s10k "$work/replay-files" | tee files.txt
+awk '/^difference/ { printf "the program'"'"'s own work: %.1f us per action\n", $4 / 10 }' files.txt
+echo "-- the floor with the file layer's other calls against the floor: what those calls cost (no bound)"
+./pairs "$session_pairs" s10k "$work/replay-files" s10k "$work/replay-floor" | tee calls.txt
+awk -v listings=$((1 + replay_modifies + replay_calculates)) '/^difference/ {
+  printf "the file layer'"'"'s other calls: %.1f us per action, %.1f us per listing\n", $4 / 10, $4 * 1000 / listings
+}' calls.txt
 
 echo
 echo "== a session of $disk_actions actions on the disk ($(df --output=fstype "$disk" | tail -n 1), $disk)"

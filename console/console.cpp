@@ -13,6 +13,8 @@ constexpr std::size_t tab_width = 8;
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+// A byte that stands for one column by itself: ASCII but a line end or tab.
+bool is_plain(char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\n' && c != '\t'; }
 
 [[noreturn]] void input_ended(Console& console) {
   if (console.end_of_input != nullptr) {
@@ -64,34 +66,60 @@ std::size_t digits_from(std::string_view text, std::size_t pos) {
   return end;
 }
 
+// What is shown, as the formatting's sink: each tab widened to the next
+// stop, the column counted as the reads count it (a character each, an
+// invalid byte one).
+struct ScreenText {
+  Console& console;
+
+  static bool stops_at(char c) { return c == '%' || !is_plain(c); }
+
+  void text(std::string_view run) {
+    console.out.append(run);
+    console.column += run.size();
+  }
+
+  // A value may hold any byte: its runs of plain bytes go in at once.
+  void value(std::string_view value) {
+    std::size_t i = 0;
+    while (i < value.size()) {
+      std::size_t end = i;
+      while (end < value.size() && is_plain(value[end])) {
+        ++end;
+      }
+      text(value.substr(i, end - i));
+      i = end == value.size() ? end : end + stop(value.substr(end));
+    }
+  }
+
+  std::size_t stop(std::string_view rest) {
+    switch (rest[0]) {
+      case '\n':
+        console.out += '\n';
+        console.column = 0;
+        return 1;
+      case '\t': {
+        const std::size_t tab_stop = (console.column / tab_width + 1) * tab_width;
+        console.out.append(tab_stop - console.column, ' ');
+        console.column = tab_stop;
+        return 1;
+      }
+      default: {
+        // A '%' that stands, or a character past ASCII.
+        const std::size_t length = utf8_char_length(rest, 0);
+        console.out.append(rest.substr(0, length));
+        ++console.column;
+        return length;
+      }
+    }
+  }
+};
+
 }  // namespace
 
 void show(Console& console, std::string_view pattern, std::initializer_list<FormatValue> values) {
-  const std::string text = format_text(pattern, values);
-  console.out.reserve(console.out.size() + text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const char c = text[i];
-    if (c == '\n') {
-      console.out += c;
-      console.column = 0;
-      ++i;
-    } else if (c == '\t') {
-      const std::size_t stop = (console.column / tab_width + 1) * tab_width;
-      console.out.append(stop - console.column, ' ');
-      console.column = stop;
-      ++i;
-    } else {
-      // A run of characters up to the next line end or tab, one column
-      // each, as the reads count them: an invalid byte is one.
-      std::size_t end = i;
-      while (end < text.size() && text[end] != '\n' && text[end] != '\t') {
-        end += static_cast<unsigned char>(text[end]) < 0x80 ? 1 : utf8_char_length(text, end);
-        ++console.column;
-      }
-      console.out.append(text, i, end - i);
-      i = end;
-    }
-  }
+  ScreenText screen{console};
+  format_into(screen, pattern, values);
 }
 
 void flush(Console& console) {

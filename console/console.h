@@ -20,8 +20,12 @@ struct EndOfInput : std::runtime_error {
   EndOfInput() : std::runtime_error("end of input") {}
 };
 
+// Room for the longest screen shown before one write: the Output of a full
+// table, 36 entries with names of 80 bytes, just under 4 KB.
+inline constexpr std::size_t screen_room = 4096;
+
 struct Console {
-  explicit Console(ConsolePort& bound_port) : port(bound_port) {}
+  explicit Console(ConsolePort& bound_port) : port(bound_port) { out.reserve(screen_room); }
 
   ConsolePort& port;
   std::string out;              // shown but not yet written

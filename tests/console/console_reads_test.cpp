@@ -280,11 +280,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Output -------------------------------------------------------------
 
-enum class Do { show, clear, read_word };
+enum class Do { show, show_word, show_number, clear, read_word };
 
 struct Step {
   Do action;
   std::string text{};
+  std::string word{};  // the %s of show_word
+  int number = 0;      // the %d of show_number
 };
 
 struct ShowCase {
@@ -304,6 +306,12 @@ TEST_P(Showing, ExpandsTabsToTheNextStopOfEight) {
     switch (step.action) {
       case Do::show:
         show(console, step.text);
+        break;
+      case Do::show_word:
+        show(console, step.text, {std::string_view(step.word)});
+        break;
+      case Do::show_number:
+        show(console, step.text, {step.number});
         break;
       case Do::clear:
         clear_screen(console);
@@ -332,6 +340,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {{Do::show, "\x80\xE0\x80\x80\tX"}},
                  "\x80\xE0\x80\x80    X"},
         ShowCase{"after_a_line_break", {{Do::show, "abc\nd\tX"}}, "abc\nd       X"},
+        ShowCase{"after_a_value_of_characters_past_ascii",
+                 {{Do::show_word, "%s\tX", e_acute + emoji}},
+                 e_acute + emoji + "      X"},
+        ShowCase{"after_a_value_of_invalid_bytes",
+                 {{Do::show_word, "%s\tX", "\x80\xE0\x80\x80"}},
+                 "\x80\xE0\x80\x80    X"},
+        ShowCase{"inside_a_value", {{Do::show_word, "[%s]", "a\tb"}}, "[a      b]"},
+        ShowCase{
+            "after_a_line_end_in_a_value", {{Do::show_word, "%s\tX", "ab\nc"}}, "ab\nc       X"},
+        ShowCase{"after_a_number", {{Do::show_number, "%d\tX", "", -42}}, "-42     X"},
+        ShowCase{"after_a_percent_that_stands", {{Do::show, "100%\tX"}}, "100%    X"},
+        ShowCase{"after_a_conversion_with_no_value", {{Do::show, "%d\tX"}}, "%d      X"},
         ShowCase{"across_shows", {{Do::show, "abc"}, {Do::show, "\tX"}}, "abc     X"},
         ShowCase{"after_a_clear",
                  {{Do::show, "abc"}, {Do::clear}, {Do::show, "\tX"}},

@@ -1,0 +1,105 @@
+// Fixed texts split into their runs and conversions when the program is
+// compiled, and filled into a text formed in place: the record files'
+// listings, whose lines are the same texts thousands of times a session.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <initializer_list>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "console/format.h"
+
+namespace noxel {
+
+struct SplitPattern {
+  struct Piece {
+    std::string_view text;                          // the run, or the conversion as written
+    std::optional<FormatValue::Kind> conversion{};  // the value it takes
+  };
+  static constexpr std::size_t most_pieces = 24;
+
+  std::array<Piece, most_pieces> pieces{};
+  std::size_t count = 0;
+  std::size_t bytes = 0;  // of the pattern as written
+
+  consteval explicit SplitPattern(std::string_view pattern) : bytes(pattern.size()) {
+    std::size_t run = 0;
+    for (std::size_t i = 0; i <= pattern.size(); ++i) {
+      const std::optional<Conversion> conversion = conversion_at(pattern.substr(i));
+      if (i == pattern.size() || conversion) {
+        if (i > run) {
+          add({pattern.substr(run, i - run)});
+        }
+        if (conversion) {
+          add({conversion->text, conversion->kind});
+          i += conversion->text.size() - 1;
+        }
+        run = i + 1;
+      }
+    }
+  }
+
+ private:
+  consteval void add(Piece piece) {
+    if (count == most_pieces) {
+      throw std::length_error("a pattern of more pieces than a split holds");
+    }
+    pieces[count++] = piece;
+  }
+};
+
+// A text formed in place: room is made ahead in `room` past the `used`
+// bytes, so that each piece is copied once, straight to where it stays.
+struct TextInPlace {
+  std::string room;
+  std::size_t used = 0;
+
+  // Makes room for `bytes` more, at least.
+  void make_room(std::size_t bytes) {
+    if (room.size() - used < bytes) {
+      room.resize(std::max(2 * room.size(), used + bytes));
+    }
+  }
+  // The text formed, its room given back.
+  std::string finish() {
+    room.resize(used);
+    return std::move(room);
+  }
+};
+
+// Appends the split `pattern` to `out`, each conversion replaced by the next
+// value; a conversion without a value, or of another kind, stands as it is
+// written. Laid out piece by piece when compiled: each run is copied by its
+// known length, with no scan and no call.
+template <const SplitPattern& pattern>
+void append_format(TextInPlace& out, std::initializer_list<FormatValue> values) {
+  // Room for the text at its longest is made first, so that the pieces go
+  // in through a cursor that is never checked again.
+  out.make_room(longest_filled(pattern.bytes, values));
+  char* at = out.room.data() + out.used;
+  const FormatValue* next = values.begin();
+  const auto put = [&](auto index) {
+    constexpr const SplitPattern::Piece& piece = pattern.pieces[decltype(index)::value];
+    if constexpr (piece.conversion.has_value()) {
+      if (next != values.end() && next->kind == *piece.conversion) {
+        at = put_value(at, *next);
+        ++next;
+        return;
+      }
+    }
+    at = std::copy(piece.text.begin(), piece.text.end(), at);
+  };
+  [&]<std::size_t... i>(std::index_sequence<i...>) {
+    (put(std::integral_constant<std::size_t, i>{}), ...);
+  }
+  (std::make_index_sequence<pattern.count>{});
+  out.used = static_cast<std::size_t>(at - out.room.data());
+}
+
+}  // namespace noxel
