@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "console/utf8.h"
+#include "console/line_input/utf8.h"
 
 namespace noxel {
 

@@ -1,7 +1,7 @@
 #include "console/key_decoder.h"
 
-#include "console/hidden_characters.h"
-#include "console/utf8.h"
+#include "console/line_input/hidden_characters.h"
+#include "console/line_input/utf8.h"
 
 namespace noxel {
 

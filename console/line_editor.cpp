@@ -1,8 +1,8 @@
 #include "console/line_editor.h"
 
-#include "console/char_width.h"
 #include "console/escape_sequences.h"
-#include "console/line_bound.h"
+#include "console/line_input/char_width.h"
+#include "console/line_input/line_bound.h"
 
 namespace noxel {
 

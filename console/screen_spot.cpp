@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "console/char_width.h"
 #include "console/escape_sequences.h"
-#include "console/utf8.h"
+#include "console/line_input/char_width.h"
+#include "console/line_input/utf8.h"
 
 namespace noxel {
 

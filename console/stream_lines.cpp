@@ -1,8 +1,8 @@
 #include "console/stream_lines.h"
 
-#include "console/hidden_characters.h"
-#include "console/line_bound.h"
-#include "console/utf8.h"
+#include "console/line_input/hidden_characters.h"
+#include "console/line_input/line_bound.h"
+#include "console/line_input/utf8.h"
 
 namespace noxel {
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Writes console/char_width_table.h: the columns a character takes on a
-terminal where that is not one, from the Unicode Character Database as
-Debian's unicode-data package ships it.
+"""Writes console/line_input/char_width_table.h: the columns a character
+takes on a terminal where that is not one, from the Unicode Character
+Database as Debian's unicode-data package ships it.
 
-    python3 tools/char_width_table.py [UCD_FOLDER] > console/char_width_table.h
+    python3 tools/char_width_table.py [UCD_FOLDER] > console/line_input/char_width_table.h
 
 UCD_FOLDER defaults to /usr/share/unicode. Two columns for East Asian Wide
 and Fullwidth (EastAsianWidth.txt: W, F); none for the combining marks and

@@ -1,8 +1,8 @@
-#include "console/hidden_characters.h"
+#include "console/line_input/hidden_characters.h"
 
 #include <algorithm>
 
-#include "console/utf8.h"
+#include "console/line_input/utf8.h"
 
 namespace noxel {
 

@@ -1,9 +1,9 @@
-#include "console/console_keys.h"
+#include "console/line_input/console_keys.h"
 
 #include <string>
 
-#include "console/hidden_characters.h"
-#include "console/utf16.h"
+#include "console/line_input/hidden_characters.h"
+#include "console/line_input/utf16.h"
 
 namespace noxel {
 

@@ -1,6 +1,6 @@
 // UTF-8 to UTF-16 and back, as the Windows console binding converts its
 // output and its keys.
-#include "console/utf16.h"
+#include "console/line_input/utf16.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "console/utf16.h"
+#include "console/line_input/utf16.h"
 
-#include "console/utf8.h"
+#include "console/line_input/utf8.h"
 
 namespace noxel {
 

@@ -1,4 +1,4 @@
-#include "console/char_width.h"
+#include "console/line_input/char_width.h"
 
 #include <gtest/gtest.h>
 

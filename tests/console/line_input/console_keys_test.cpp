@@ -1,6 +1,6 @@
 // The Windows console's key events turned into keys: which events are keys,
 // surrogate pairs joined, and the controls named as the terminal names them.
-#include "console/console_keys.h"
+#include "console/line_input/console_keys.h"
 
 #include <gtest/gtest.h>
 

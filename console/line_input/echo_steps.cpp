@@ -1,4 +1,4 @@
-#include "console/echo_steps.h"
+#include "console/line_input/echo_steps.h"
 
 #include "console/escape_sequences.h"
 

@@ -1,4 +1,4 @@
-#include "console/utf8.h"
+#include "console/line_input/utf8.h"
 
 namespace noxel {
 

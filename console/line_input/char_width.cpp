@@ -1,10 +1,10 @@
-#include "console/char_width.h"
+#include "console/line_input/char_width.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "console/char_width_table.h"
-#include "console/utf8.h"
+#include "console/line_input/char_width_table.h"
+#include "console/line_input/utf8.h"
 
 namespace noxel {
 
