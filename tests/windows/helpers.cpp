@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "console/console_guard.h"
-#include "console/windows_console.h"
+#include "console/windows/windows_console.h"
+#include "console/windows/windows_guard.h"
 
 namespace noxel::windows_test {
 

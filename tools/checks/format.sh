@@ -6,9 +6,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 cd "$root"
-mapfile -t files < <(find console register charging records tests fuzz \
-  \( -name '*.cpp' -o -name '*.h' \) -type f | sort; echo main.cpp; echo windows_main.cpp
-  echo windows/start_in_documents.cpp)
+mapfile -t files < <(find console register charging records main tests fuzz \
+  \( -name '*.cpp' -o -name '*.h' \) -type f | sort; echo windows/start_in_documents.cpp)
 unformatted=()
 for f in "${files[@]}"; do
   clang-format --dry-run -Werror "$f" >/dev/null 2>&1 || unformatted+=("$f")

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs clang-tidy (the checks in .clang-tidy) over the program's own sources:
-# console/ register/ charging/ records/, main.cpp and the Windows mains
-# (windows_main.cpp, windows/start_in_documents.cpp), not the tests, each
-# with the flags of the build that compiles it: Linux, or Windows (mingw-w64,
-# whose C++ headers clang is pointed at). Any finding fails the check.
+# console/ register/ charging/ records/, main/posix/main.cpp and the Windows
+# mains (main/windows/main.cpp, windows/start_in_documents.cpp), not the
+# tests, each with the flags of the build that compiles it: Linux, or Windows
+# (mingw-w64, whose C++ headers clang is pointed at). Any finding fails the
+# check.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$root/build/tidy"
@@ -28,8 +29,8 @@ built_by() {
   find console register charging records -name '*.cpp' | sort |
     while read -r f; do grep -q "\"file\": \"$root/$f\"" "$1/compile_commands.json" && echo "$f"; done
 }
-mapfile -t sources < <(built_by "$build"; echo main.cpp)
-mapfile -t windows_sources < <(comm -13 <(printf '%s\n' "${sources[@]}" | sort) <(built_by "$windows_build"); echo windows_main.cpp
+mapfile -t sources < <(built_by "$build"; echo main/posix/main.cpp)
+mapfile -t windows_sources < <(comm -13 <(printf '%s\n' "${sources[@]}" | sort) <(built_by "$windows_build"); echo main/windows/main.cpp
   echo windows/start_in_documents.cpp)
 # One file per process, in parallel; clang-tidy exits non-zero on a finding.
 if ! { printf '%s\0' "${sources[@]}" | xargs -0 -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet &&

@@ -3,9 +3,9 @@
 #include <windows.h>
 
 #include "console/console.h"
-#include "console/console_guard.h"
 #include "console/system_clock.h"
-#include "console/windows_console.h"
+#include "console/windows/windows_console.h"
+#include "console/windows/windows_guard.h"
 #include "register/dialogue.h"
 
 namespace {

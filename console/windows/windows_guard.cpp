@@ -1,4 +1,4 @@
-#include "console/console_guard.h"
+#include "console/windows/windows_guard.h"
 
 #include <windows.h>
 

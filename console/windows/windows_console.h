@@ -11,11 +11,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/console_guard.h"
 #include "console/console_port.h"
 #include "console/line_input/console_keys.h"
 #include "console/screen_spot.h"
 #include "console/stream_lines.h"
+#include "console/windows/windows_guard.h"
 
 namespace noxel {
 
