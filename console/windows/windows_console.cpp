@@ -20,7 +20,6 @@ namespace noxel {
 
 namespace {
 
-constexpr DWORD read_chunk = 4096;
 constexpr DWORD events_at_once = 64;
 
 constexpr std::size_t console_chunk = 8192;
@@ -155,74 +154,46 @@ void WindowsConsole::finish() {
   }
 }
 
-bool WindowsConsole::next_key(Key& key) {
-  std::vector<Key> decoded;
-  while (keys_.empty()) {
-    if (input_ended_) {
-      return false;
-    }
-    INPUT_RECORD records[events_at_once];
-    DWORD got = 0;
-    BOOL read = FALSE;
-    {
-      const ConsoleWait waiting(ConsoleWait::For::input);
-      read = ReadConsoleInputW(in_, records, events_at_once, &got);
-    }
-    if (read == 0) {
-      input_ended_ = true;
-      return false;
-    }
-    for (DWORD i = 0; i < got; ++i) {
-      if (records[i].EventType != KEY_EVENT) {
-        continue;  // the mouse, a resize, the focus: no keys
-      }
-      const KEY_EVENT_RECORD& event = records[i].Event.KeyEvent;
-      key_events_.feed({event.bKeyDown != 0, event.wRepeatCount, event.wVirtualKeyCode,
-                        static_cast<char16_t>(event.uChar.UnicodeChar)},
-                       decoded);
-    }
-    keys_.insert(keys_.end(), decoded.begin(), decoded.end());
-    decoded.clear();
+bool WindowsConsole::read_keys(std::vector<Key>& keys, LineEditor* /*editing*/) {
+  INPUT_RECORD records[events_at_once];
+  DWORD got = 0;
+  BOOL read = FALSE;
+  {
+    const ConsoleWait waiting(ConsoleWait::For::input);
+    read = ReadConsoleInputW(in_, records, events_at_once, &got);
   }
-  key = std::move(keys_.front());
-  keys_.pop_front();
+  if (read == 0) {
+    return false;
+  }
+  for (DWORD i = 0; i < got; ++i) {
+    if (records[i].EventType != KEY_EVENT) {
+      continue;  // the mouse, a resize, the focus: no keys
+    }
+    const KEY_EVENT_RECORD& event = records[i].Event.KeyEvent;
+    key_events_.feed({event.bKeyDown != 0, event.wRepeatCount, event.wVirtualKeyCode,
+                      static_cast<char16_t>(event.uChar.UnicodeChar)},
+                     keys);
+  }
   return true;
 }
 
-bool WindowsConsole::next_stream_line(std::string& line) {
-  while (!stream_.next_line(line)) {
-    if (input_ended_) {
-      return false;
-    }
-    char buffer[read_chunk];
-    DWORD got = 0;
-    BOOL read = FALSE;
-    {
-      const ConsoleWait waiting(ConsoleWait::For::input);
-      read = ReadFile(in_, buffer, sizeof buffer, &got, nullptr);
-    }
-    // A pipe's writer gone (ERROR_BROKEN_PIPE) or a file's end: no more.
-    if (read == 0 || got == 0) {
-      input_ended_ = true;
-      stream_.finish();
-    } else {
-      stream_.feed(std::string_view(buffer, got));
-    }
+std::size_t WindowsConsole::read_bytes(char* buffer, std::size_t size) {
+  DWORD got = 0;
+  BOOL read = FALSE;
+  {
+    const ConsoleWait waiting(ConsoleWait::For::input);
+    read = ReadFile(in_, buffer, static_cast<DWORD>(size), &got, nullptr);
   }
-  return true;
+  // A pipe's writer gone (ERROR_BROKEN_PIPE) or a file's end: no more.
+  return read == 0 ? 0 : got;
 }
 
 bool WindowsConsole::collect_line(std::string& line) {
-  if (!console_.keys) {
-    if (!next_stream_line(line)) {
-      return false;
-    }
-    // The transcript shows each line as if it had been typed.
-    std::string echo = line;
-    echo += '\n';
-    write_out(echo);
-    return true;
-  }
+  return console_.keys ? lines_.collect_typed_line(begin_typed_line(), line)
+                       : lines_.collect_stream_line(line);
+}
+
+LineEditor WindowsConsole::begin_typed_line() {
   // The line starts where the prompt left the cursor, counted as the
   // editor counts; it wraps at the buffer's width.
   CONSOLE_SCREEN_BUFFER_INFO info;
@@ -231,38 +202,16 @@ bool WindowsConsole::collect_line(std::string& line) {
                                 : ScreenSize{}.cols;
   LineEditor editor =
       begin_line(after_text(prompt_, {}, width).col, width, last_drawn_char(prompt_));
-  EchoPlace place{editor.start, 0, width};
+  echo_place_ = {editor.start, 0, width};
   if (console_.screen && !console_.virtual_terminal &&
       GetConsoleScreenBufferInfo(out_, &info) != 0) {
     // The editor's first row on the console: the one above the cursor when
     // the prompt filled its row and the console has wrapped already.
     const bool wrapped = editor.start.col >= width && info.dwCursorPosition.X == 0;
-    place.origin_row = info.dwCursorPosition.Y - (wrapped ? 1 : 0);
-    place.with_calls = true;
+    echo_place_.origin_row = info.dwCursorPosition.Y - (wrapped ? 1 : 0);
+    echo_place_.with_calls = true;
   }
-  Key key;
-  std::string echo;
-  const bool open_at_start = line_is_open();
-  for (;;) {
-    if (!next_key(key)) {
-      write_echo(echo, place);
-      return false;
-    }
-    const bool done = edit_line(editor, key, echo);
-    // Echo what has come in one piece together: a paste is one write.
-    if (done || keys_.empty()) {
-      write_echo(echo, place);
-      echo.clear();
-      if (!done && editor.line.empty()) {
-        // All rubbed out: the cursor is back where the line began.
-        note_line_open(open_at_start);
-      }
-    }
-    if (done) {
-      line = std::move(editor.line);
-      return true;
-    }
-  }
+  return editor;
 }
 
 // Where a place of the editor's is on the console: a held wrap is the last
@@ -276,7 +225,8 @@ COORD WindowsConsole::EchoPlace::on_console(ScreenSpot at, bool to_erase) const 
   return {static_cast<SHORT>(at.col), row};
 }
 
-void WindowsConsole::write_echo(std::string_view echo, EchoPlace& place) {
+void WindowsConsole::write_echo(std::string_view echo) {
+  EchoPlace& place = echo_place_;
   if (!place.with_calls) {
     write_out(echo);
     return;
@@ -324,14 +274,6 @@ void WindowsConsole::erase_below(COORD from) {
   }
 }
 
-bool WindowsConsole::wait_key() {
-  if (!console_.keys) {
-    std::string ignored;
-    return next_stream_line(ignored);
-  }
-  Key key;
-  // Every key the events give is one that gives a character.
-  return next_key(key);
-}
+bool WindowsConsole::wait_key() { return lines_.wait_key(console_.keys); }
 
 }  // namespace noxel

@@ -7,19 +7,20 @@
 
 #include <windows.h>
 
-#include <deque>
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console_port.h"
 #include "console/line_input/console_keys.h"
+#include "console/line_input/line_collector.h"
 #include "console/screen_spot.h"
-#include "console/stream_lines.h"
 #include "console/windows/windows_guard.h"
 
 namespace noxel {
 
-class WindowsConsole final : public ConsolePort {
+class WindowsConsole final : public ConsolePort, private InputSource {
  public:
   WindowsConsole();
   // Finishes, then restores the console.
@@ -47,11 +48,14 @@ class WindowsConsole final : public ConsolePort {
     COORD on_console(ScreenSpot at, bool to_erase) const;
   };
 
-  bool next_key(Key& key);
+  bool read_keys(std::vector<Key>& keys, LineEditor* editing) override;
+  std::size_t read_bytes(char* buffer, std::size_t size) override;
+  void write_echo(std::string_view echo) override;
+  // An empty line begun where the prompt left the cursor, and the place
+  // of its echo.
+  LineEditor begin_typed_line();
   void track(std::string_view bytes);
-  void write_echo(std::string_view echo, EchoPlace& place);
   void erase_below(COORD from);
-  bool next_stream_line(std::string& line);
   void write_out(std::string_view bytes);
   bool cursor_at_top_left() const;
   void clear_with_console_calls();
@@ -59,10 +63,10 @@ class WindowsConsole final : public ConsolePort {
   void* in_;
   void* out_;
   GuardedConsole console_;
-  bool input_ended_ = false;
   ConsoleKeys key_events_;
-  std::deque<Key> keys_;
-  StreamLines stream_;
+  // Of the line being typed; a line of a pipe or a file has none.
+  EchoPlace echo_place_;
+  LineCollector lines_{*this};
   // What the cursor's line shows before it: the prompt a line is typed after.
   std::string prompt_;
 };
