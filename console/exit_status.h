@@ -1,4 +1,4 @@
-// Exit statuses of the ways out that are not Exit, the same on every console.
+// Exit statuses of the ends that are not Exit, the same on every console.
 #pragma once
 
 namespace noxel {

@@ -1,6 +1,6 @@
 // Whether the cursor stands after text on its line. Each platform's guard
-// keeps it, as its binding's writes leave it, so that a way out starts what
-// it writes on a line of its own.
+// keeps it, as its binding's writes leave it, so that a signal or event that
+// ends the program starts what it writes on a line of its own.
 #pragma once
 
 #include <string_view>
@@ -10,7 +10,8 @@
 namespace noxel {
 
 // Whether the cursor stands after text on its line, as the last write left
-// it; a way out then writes one line end first.
+// it; a signal or event that ends the program then writes one line end
+// first.
 void note_line_open(bool open);
 bool line_is_open();
 

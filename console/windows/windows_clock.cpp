@@ -1,7 +1,6 @@
-// The system's local clock and calendar, as Windows keeps them.
-#include <windows.h>
+#include "console/windows/windows_clock.h"
 
-#include "console/system_clock.h"
+#include <windows.h>
 
 namespace noxel {
 
@@ -25,7 +24,7 @@ SYSTEMTIME local_at(ClockInstant at) {
 }  // namespace
 
 // 100-nanosecond ticks since 1601, in universal time.
-ClockInstant SystemClock::read() {
+ClockInstant WindowsClock::read() {
   FILETIME now;
   GetSystemTimeAsFileTime(&now);
   ULARGE_INTEGER ticks;
@@ -34,12 +33,12 @@ ClockInstant SystemClock::read() {
   return {static_cast<std::int64_t>(ticks.QuadPart)};
 }
 
-TimeOfDay SystemClock::current_time(ClockInstant at) {
+TimeOfDay WindowsClock::current_time(ClockInstant at) {
   const SYSTEMTIME local = local_at(at);
   return {local.wHour, local.wMinute};
 }
 
-CalendarDate SystemClock::current_date(ClockInstant at) {
+CalendarDate WindowsClock::current_date(ClockInstant at) {
   const SYSTEMTIME local = local_at(at);
   return {static_cast<std::uint8_t>(local.wDay), static_cast<std::uint8_t>(local.wMonth),
           static_cast<std::int16_t>(local.wYear)};

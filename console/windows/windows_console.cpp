@@ -22,14 +22,16 @@ namespace {
 
 constexpr DWORD events_at_once = 64;
 
+// UTF-16 units to a console, and bytes to a pipe or a file, in one write.
 constexpr std::size_t console_chunk = 8192;
+constexpr std::size_t stream_chunk = 65536;
 
 // Writes all of `bytes`, as UTF-16 to a console; false when nothing more
-// can be written. The ways out may come in while the system writes: no
-// listing is being written, and a screen that holds the write up (a
-// selection being made, a pipe nobody reads) keeps no Ctrl+C out. Not
-// while memory is allocated: ending the program then could leave the heap's
-// lock held for good.
+// can be written. An event that ends the program may come in while the
+// system writes: no listing is being written, and a screen that holds the
+// write up (a selection being made, a pipe nobody reads) keeps no Ctrl+C
+// out. Not while memory is allocated: ending the program then could leave
+// the heap's lock held for good.
 bool write_all(HANDLE handle, bool console, std::string_view bytes) {
   if (console) {
     std::u16string text;
@@ -55,7 +57,8 @@ bool write_all(HANDLE handle, bool console, std::string_view bytes) {
   const ConsoleWait waiting(ConsoleWait::For::screen);
   while (!bytes.empty()) {
     DWORD written = 0;
-    const auto chunk = static_cast<DWORD>(bytes.size() < 65536 ? bytes.size() : 65536);
+    const auto chunk =
+        static_cast<DWORD>(bytes.size() < stream_chunk ? bytes.size() : stream_chunk);
     if (WriteFile(handle, bytes.data(), chunk, &written, nullptr) == 0) {
       return false;
     }
@@ -78,7 +81,7 @@ void write_error(std::string_view bytes) {
 
 WindowsConsole::WindowsConsole()
     : in_(GetStdHandle(STD_INPUT_HANDLE)), out_(GetStdHandle(STD_OUTPUT_HANDLE)),
-      console_(guard_console(in_, out_)) {
+      keys_(guard_console()), screen_(guarded_screen()) {
   // Nothing goes through the C runtime's streams, but should anything ever
   // do, "\n" stays "\n" there too.
   _setmode(_fileno(stdout), _O_BINARY);
@@ -92,7 +95,7 @@ WindowsConsole::~WindowsConsole() {
 
 void WindowsConsole::write_out(std::string_view bytes) {
   track(bytes);
-  write_all(out_, console_.screen, bytes);
+  write_all(out_, screen_.console, bytes);
 }
 
 void WindowsConsole::track(std::string_view bytes) {
@@ -108,11 +111,11 @@ void WindowsConsole::track(std::string_view bytes) {
 void WindowsConsole::write(std::string_view bytes) { write_out(bytes); }
 
 void WindowsConsole::clear() {
-  if (!console_.screen) {
+  if (!screen_.console) {
     write_out(escape::form_feed);
     return;
   }
-  if (console_.virtual_terminal) {
+  if (screen_.virtual_terminal) {
     write_out(escape::clear_screen);
     prompt_.clear();
     // A console may take the mode and still show the sequence as text
@@ -121,7 +124,7 @@ void WindowsConsole::clear() {
     if (cursor_at_top_left()) {
       return;
     }
-    console_.virtual_terminal = false;
+    screen_.virtual_terminal = false;
   }
   clear_with_console_calls();
   note_line_open(false);
@@ -189,8 +192,8 @@ std::size_t WindowsConsole::read_bytes(char* buffer, std::size_t size) {
 }
 
 bool WindowsConsole::collect_line(std::string& line) {
-  return console_.keys ? lines_.collect_typed_line(begin_typed_line(), line)
-                       : lines_.collect_stream_line(line);
+  return keys_ ? lines_.collect_typed_line(begin_typed_line(), line)
+               : lines_.collect_stream_line(line);
 }
 
 LineEditor WindowsConsole::begin_typed_line() {
@@ -203,7 +206,7 @@ LineEditor WindowsConsole::begin_typed_line() {
   LineEditor editor =
       begin_line(after_text(prompt_, {}, width).col, width, last_drawn_char(prompt_));
   echo_place_ = {editor.start, 0, width};
-  if (console_.screen && !console_.virtual_terminal &&
+  if (screen_.console && !screen_.virtual_terminal &&
       GetConsoleScreenBufferInfo(out_, &info) != 0) {
     // The editor's first row on the console: the one above the cursor when
     // the prompt filled its row and the console has wrapped already.
@@ -274,6 +277,6 @@ void WindowsConsole::erase_below(COORD from) {
   }
 }
 
-bool WindowsConsole::wait_key() { return lines_.wait_key(console_.keys); }
+bool WindowsConsole::wait_key() { return lines_.wait_key(keys_); }
 
 }  // namespace noxel

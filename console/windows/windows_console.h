@@ -62,7 +62,8 @@ class WindowsConsole final : public ConsolePort, private InputSource {
 
   void* in_;
   void* out_;
-  GuardedConsole console_;
+  bool keys_;  // the input is a console giving keys one by one
+  GuardedScreen screen_;
   ConsoleKeys key_events_;
   // Of the line being typed; a line of a pipe or a file has none.
   EchoPlace echo_place_;

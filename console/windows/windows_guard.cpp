@@ -14,6 +14,7 @@ namespace {
 HANDLE input = INVALID_HANDLE_VALUE;
 HANDLE screen = INVALID_HANDLE_VALUE;
 bool screen_is_console = false;
+bool screen_takes_escapes = false;
 DWORD saved_input_mode = 0;
 DWORD saved_screen_mode = 0;
 bool input_mode_saved = false;
@@ -27,7 +28,8 @@ volatile LONG restored = 0;
 // Held by the dialogue except while it waits for input.
 CRITICAL_SECTION dialogue;
 
-// The steps every way out takes, on the event's thread as well as at the end.
+// The steps taken at every event that ends the program, on the event's
+// thread, and at the end.
 void leave_tidy() {
   // Not while the dialogue's own write is under way: the line end would land
   // before or inside its text, or wait behind it (for good on a pipe nobody
@@ -51,12 +53,12 @@ void leave_tidy() {
   ExitProcess(status);
 }
 
-struct EventWay {
+struct EndingEvent {
   DWORD event;
   UINT status;
 };
 
-constexpr EventWay event_ways[] = {
+constexpr EndingEvent ending_events[] = {
     {CTRL_C_EVENT, static_cast<UINT>(status_control_c_exit)},
     {CTRL_BREAK_EVENT, static_cast<UINT>(status_control_c_exit)},
     {CTRL_CLOSE_EVENT, status_console_closed},
@@ -88,18 +90,18 @@ void on_terminate() {
 }  // namespace
 
 bool on_console_event(unsigned long event) {
-  for (const EventWay& way : event_ways) {
-    if (way.event == event) {
-      leave(way.status);
+  for (const EndingEvent& ending : ending_events) {
+    if (ending.event == event) {
+      leave(ending.status);
     }
   }
   return false;
 }
 
-GuardedConsole guard_console(void* in, void* out) {
-  input = in;
-  screen = out;
-  GuardedConsole guarded;
+bool guard_console() {
+  input = GetStdHandle(STD_INPUT_HANDLE);
+  screen = GetStdHandle(STD_OUTPUT_HANDLE);
+  bool keys = false;
   InitializeCriticalSection(&dialogue);
   EnterCriticalSection(&dialogue);
   saved_input_code_page = GetConsoleCP();
@@ -117,16 +119,17 @@ GuardedConsole guard_console(void* in, void* out) {
                  ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_MOUSE_INPUT |
                                      ENABLE_WINDOW_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT);
     mode |= ENABLE_PROCESSED_INPUT;
-    guarded.keys = SetConsoleMode(input, mode) != 0;
+    keys = SetConsoleMode(input, mode) != 0;
   }
   if (screen_mode_saved) {
-    guarded.screen = true;
     const DWORD mode =
         saved_screen_mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
-    guarded.virtual_terminal = SetConsoleMode(screen, mode) != 0;
+    screen_takes_escapes = SetConsoleMode(screen, mode) != 0;
   }
-  return guarded;
+  return keys;
 }
+
+GuardedScreen guarded_screen() { return {screen_is_console, screen_takes_escapes}; }
 
 void restore_console() {
   if (InterlockedExchange(&restored, 1) != 0) {

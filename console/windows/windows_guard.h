@@ -1,8 +1,10 @@
-// Key-by-key input on the Windows console, and the promise that the console
-// is left as it was found on every way out: Exit, end of input, Ctrl+C,
-// Ctrl+Break, the window closed, log-off, shut-down, a crash and
+// The guard of the Windows console: the console is left as it was found at
+// Exit, at the end of input, and at every event that ends the program:
+// Ctrl+C, Ctrl+Break, the window closed, log-off, shut-down, a crash and
 // std::terminate. Its input and output modes and both code pages are put
-// back, and the line the cursor stands on is ended.
+// back, and the line the cursor stands on is ended. Keys come as key events,
+// one by one, with line input and echo off; escape sequences are on where
+// the console has them.
 //
 // The console's events come on a thread of their own. A listing being
 // written is finished first: the dialogue holds the console while it runs
@@ -11,6 +13,7 @@
 #pragma once
 
 #include "console/exit_status.h"
+#include "console/guard.h"
 #include "console/open_line.h"
 
 namespace noxel {
@@ -20,28 +23,21 @@ inline constexpr unsigned long status_control_c_exit = 0xC000013AUL;
 // The window closed, log-off or shut-down.
 inline constexpr int status_console_closed = 1;
 
-struct GuardedConsole {
-  bool keys = false;              // input is a console giving keys one by one
-  bool screen = false;            // output is a console
+// What the guard found and set at the standard output.
+struct GuardedScreen {
+  bool console = false;           // it is a console
   bool virtual_terminal = false;  // and it takes escape sequences
 };
-
-// Saves the modes and code pages of the console at `in` and `out` (either
-// may be no console), installs the handlers of the ways out, and on a
-// console turns line input and echo off, so keys come one by one, and
-// escape sequences on where the console has them.
-GuardedConsole guard_console(void* in, void* out);
+GuardedScreen guarded_screen();
 
 // What the console's events do, on the thread the console calls it on:
 // Ctrl+C, Ctrl+Break, close, log-off and shut-down end the program once the
 // dialogue lets go, and return no more. False for any other event.
 bool on_console_event(unsigned long event);
 
-// Puts the console back as it was found; safe to call more than once.
-void restore_console();
-
-// Lets the ways out in for as long as it lives: the dialogue is waiting for
-// input or for the screen, and no listing is being written.
+// Lets the events that end the program in for as long as it lives: the
+// dialogue is waiting for input or for the screen, and no listing is being
+// written.
 class ConsoleWait {
  public:
   enum class For { input, screen };

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "console/console.h"
-#include "console/system_clock.h"
+#include "console/windows/windows_clock.h"
 #include "console/windows/windows_console.h"
 #include "console/windows/windows_guard.h"
 #include "register/dialogue.h"
@@ -29,7 +29,7 @@ int main() {
   noxel::Console console(port);
   bound_port = &port;
   console.end_of_input = end_at_end_of_input;
-  noxel::SystemClock clock;
+  noxel::WindowsClock clock;
   noxel::Desk desk(console, clock);
   return noxel::run_dialogue(desk);
 }

@@ -61,7 +61,7 @@ int run_helper(int argc, wchar_t** argv) {
         static_cast<DWORD>(std::wcstoul(argv[3], nullptr, 10)));
     return 2;
   }
-  noxel::guard_console(GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE));
+  noxel::guard_console();
   if (what == L"crash") {
     RaiseException(EXCEPTION_ACCESS_VIOLATION, 0, 0, nullptr);
   } else if (what == L"terminate") {
