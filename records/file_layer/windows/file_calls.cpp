@@ -1,4 +1,4 @@
-#include "records/file_layer/windows_file_calls.h"
+#include "records/file_layer/windows/file_calls.h"
 
 namespace noxel {
 

@@ -9,7 +9,7 @@
 #include <vector>
 #include <windows.h>
 
-#include "records/file_layer/windows_file_calls.h"
+#include "records/file_layer/windows/file_calls.h"
 
 namespace noxel::testing {
 

@@ -1,4 +1,4 @@
-#include "records/file_layer/posix_lock.h"
+#include "records/file_layer/posix/file_lock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,9 +6,9 @@
 #include <fcntl.h>
 #include <sys/file.h>
 
-#include "records/file_layer/posix_file_calls.h"
-#include "records/file_layer/posix_write_steps.h"
-#include "records/file_layer/write_failures.h"
+#include "records/file_layer/posix/file_calls.h"
+#include "records/file_layer/posix/write_steps.h"
+#include "records/file_layer/failure_reasons.h"
 
 namespace noxel {
 

@@ -43,12 +43,12 @@
 #include <unistd.h>
 
 #include "records/file_layer/file_layer.h"
-#include "records/file_layer/posix_file_calls.h"
-#include "records/file_layer/posix_lock.h"
-#include "records/file_layer/posix_place.h"
-#include "records/file_layer/posix_temporary_file.h"
-#include "records/file_layer/posix_write_steps.h"
-#include "records/file_layer/write_failures.h"
+#include "records/file_layer/posix/file_calls.h"
+#include "records/file_layer/posix/file_lock.h"
+#include "records/file_layer/posix/target.h"
+#include "records/file_layer/posix/temporary_file.h"
+#include "records/file_layer/posix/write_steps.h"
+#include "records/file_layer/failure_reasons.h"
 
 namespace noxel {
 

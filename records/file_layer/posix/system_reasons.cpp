@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "records/file_layer/write_failures.h"
+#include "records/file_layer/failure_reasons.h"
 
 namespace noxel {
 

@@ -15,9 +15,9 @@
 #include <windows.h>
 
 #include "records/file_layer/file_layer.h"
-#include "records/file_layer/windows_write_steps.h"
+#include "records/file_layer/windows/write_steps.h"
 #include "tests/support/scripted_console.h"
-#include "tests/support/windows_file_faults.h"
+#include "tests/support/file_layer/windows/file_faults.h"
 
 namespace noxel::testing {
 namespace {

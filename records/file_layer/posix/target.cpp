@@ -1,4 +1,4 @@
-#include "records/file_layer/posix_place.h"
+#include "records/file_layer/posix/target.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,10 +6,10 @@
 #include <linux/fs.h>
 #include <unistd.h>
 
-#include "records/file_layer/posix_file_calls.h"
-#include "records/file_layer/posix_lock.h"
-#include "records/file_layer/posix_write_steps.h"
-#include "records/file_layer/write_failures.h"
+#include "records/file_layer/posix/file_calls.h"
+#include "records/file_layer/posix/file_lock.h"
+#include "records/file_layer/posix/write_steps.h"
+#include "records/file_layer/failure_reasons.h"
 
 namespace noxel {
 

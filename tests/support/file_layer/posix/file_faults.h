@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "records/file_layer/posix_file_calls.h"
+#include "records/file_layer/posix/file_calls.h"
 
 namespace noxel::testing {
 

@@ -24,11 +24,11 @@
 #include <windows.h>
 
 #include "records/file_layer/file_layer.h"
-#include "records/file_layer/windows_file_calls.h"
-#include "records/file_layer/windows_names.h"
-#include "records/file_layer/windows_place.h"
-#include "records/file_layer/windows_write_steps.h"
-#include "records/file_layer/write_failures.h"
+#include "records/file_layer/windows/file_calls.h"
+#include "records/file_layer/windows/names.h"
+#include "records/file_layer/windows/target.h"
+#include "records/file_layer/windows/write_steps.h"
+#include "records/file_layer/failure_reasons.h"
 
 namespace noxel {
 

@@ -20,8 +20,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "tests/support/file_faults.h"
-#include "tests/support/file_size_limit.h"
+#include "tests/support/file_layer/posix/file_faults.h"
+#include "tests/support/file_layer/posix/file_size_limit.h"
 #include "tests/support/folder_names.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/write_outcome.h"

@@ -1,12 +1,12 @@
-#include "records/file_layer/posix_temporary_file.h"
+#include "records/file_layer/posix/temporary_file.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <unistd.h>
 
-#include "records/file_layer/posix_file_calls.h"
-#include "records/file_layer/posix_place.h"
+#include "records/file_layer/posix/file_calls.h"
+#include "records/file_layer/posix/target.h"
 
 namespace noxel {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "tests/support/file_faults.h"
+#include "tests/support/file_layer/posix/file_faults.h"
 
 namespace noxel::testing {
 

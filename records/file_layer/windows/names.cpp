@@ -1,4 +1,4 @@
-#include "records/file_layer/windows_names.h"
+#include "records/file_layer/windows/names.h"
 
 namespace noxel {
 

@@ -1,4 +1,4 @@
-#include "tests/support/windows_file_faults.h"
+#include "tests/support/file_layer/windows/file_faults.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "records/file_layer/write_failures.h"
+#include "records/file_layer/failure_reasons.h"
 
 namespace noxel {
 

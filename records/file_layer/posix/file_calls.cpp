@@ -1,4 +1,4 @@
-#include "records/file_layer/posix_file_calls.h"
+#include "records/file_layer/posix/file_calls.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,10 +1,10 @@
-#include "records/file_layer/windows_write_steps.h"
+#include "records/file_layer/windows/write_steps.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "records/file_layer/windows_file_calls.h"
-#include "records/file_layer/write_failures.h"
+#include "records/file_layer/windows/file_calls.h"
+#include "records/file_layer/failure_reasons.h"
 
 namespace noxel {
 

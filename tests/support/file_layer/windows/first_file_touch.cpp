@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "tests/support/windows_file_faults.h"
+#include "tests/support/file_layer/windows/file_faults.h"
 
 namespace noxel::testing {
 

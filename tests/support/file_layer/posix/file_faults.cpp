@@ -1,4 +1,4 @@
-#include "tests/support/file_faults.h"
+#include "tests/support/file_layer/posix/file_faults.h"
 
 #include <cerrno>
 #include <utility>

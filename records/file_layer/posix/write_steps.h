@@ -10,7 +10,7 @@
 #include <string_view>
 #include <sys/types.h>
 
-#include "records/file_layer/posix_place.h"
+#include "records/file_layer/posix/target.h"
 
 namespace noxel {
 

@@ -25,8 +25,8 @@
 
 #include "records/file_layer/file_layer.h"
 #include "tests/support/case_name.h"
-#include "tests/support/file_faults.h"
-#include "tests/support/file_size_limit.h"
+#include "tests/support/file_layer/posix/file_faults.h"
+#include "tests/support/file_layer/posix/file_size_limit.h"
 #include "tests/support/folder_names.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/write_outcome.h"

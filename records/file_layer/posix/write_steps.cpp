@@ -1,4 +1,4 @@
-#include "records/file_layer/posix_write_steps.h"
+#include "records/file_layer/posix/write_steps.h"
 
 #include <algorithm>
 #include <climits>
@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "records/file_layer/posix_file_calls.h"
-#include "records/file_layer/write_failures.h"
+#include "records/file_layer/posix/file_calls.h"
+#include "records/file_layer/failure_reasons.h"
 
 namespace noxel {
 
