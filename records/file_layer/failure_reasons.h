@@ -1,19 +1,18 @@
-// One way to fail: every step of the file layer returns 0 or a failure
-// number, and only the two writes turn it into a result with words. A
-// failure number is the system's error number, or one of the layer's own
-// below, numbered past every error number of either system (errno values
-// stay under a few hundred, Windows' own codes under 16000, its sockets'
-// from 10000 among them).
+// Why a record-file write failed, in the layer's own reasons where the
+// system's error number does not say it, and the words the operator reads.
+// The same on every platform; only the system's own words are each
+// platform's (its system_reasons.cpp).
 #pragma once
 
 #include <string>
 
-#include "records/file_layer/file_layer.h"
-
 namespace noxel {
 
-enum WriteFailure : int {
-  nobody_reads_the_pipe = 0xF000,
+// Why a write failed: an error the system gave (its number goes with it),
+// or one of the layer's own reasons.
+enum class Failure {
+  system_error,
+  nobody_reads_the_pipe,
   only_part_taken,
   is_a_block_device,
   is_a_socket,
@@ -25,22 +24,16 @@ enum WriteFailure : int {
   in_use_by_another_program,
 };
 
-// What a failed write left in the file, where that is more than nothing of
-// the listing: the operator must know before doing the action again.
-enum class LeftInFile : int { nothing, maybe_the_listing, incomplete };
+// What a failed write left in the file. The operator must know where it is
+// more than the file had before, so as not to write a listing twice.
+enum class Left { as_it_was, maybe_the_listing, incomplete };
 
-// The failure `failure`, with what it left in the file.
-int failure_leaving(int failure, LeftInFile left);
-
-// The words for the operator.
-std::string reason_of(int failure);
+// The words for the operator: why, then what the file was left holding.
+// `error` is the system's error number, for Failure::system_error.
+std::string reason_of(Failure failure, int error, Left left);
 
 // The system's words for one of its own error numbers; each platform's
 // files give them.
 std::string system_reason(int error);
-
-WriteResult written();
-WriteResult written_not_flushed(int failure);
-WriteResult write_failed(int failure);
 
 }  // namespace noxel

@@ -27,7 +27,7 @@ int link_following(const char* from, const char* to) {
 // Each call is wrapped in a function of the program's own: the table then
 // holds addresses the loader only offsets, and the C library's functions are
 // bound on their first call, not looked up at every start.
-FileCalls real_file_calls() {
+PosixFileCalls real_posix_file_calls() {
   return {
       .open = open_file,
       .close = [](int fd) { return ::close(fd); },
@@ -68,6 +68,6 @@ FileCalls real_file_calls() {
   };
 }
 
-FileCalls file_calls = real_file_calls();
+PosixFileCalls posix_file_calls = real_posix_file_calls();
 
 }  // namespace noxel

@@ -12,7 +12,7 @@
 
 namespace noxel {
 
-struct FileCalls {
+struct PosixFileCalls {
   int (*open)(const char* path, int flags, mode_t mode);
   int (*close)(int fd);
   ssize_t (*write)(int fd, const void* bytes, std::size_t size);
@@ -50,9 +50,9 @@ struct FileCalls {
   int (*clock_gettime)(clockid_t clock, struct timespec* now);
 };
 
-extern FileCalls file_calls;
+extern PosixFileCalls posix_file_calls;
 
-// The real calls, as `file_calls` holds them from the start.
-FileCalls real_file_calls();
+// The real calls, as `posix_file_calls` holds them from the start.
+PosixFileCalls real_posix_file_calls();
 
 }  // namespace noxel

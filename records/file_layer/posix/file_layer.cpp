@@ -1,16 +1,17 @@
 // The two writes on POSIX, and the states a listing passes through in each.
-// A kill -9 can land in any of them; every other way out waits, its signal
-// held, from the first byte of a listing to its fsync or its take-back.
+// A kill -9 can land in any of them; every other signal that ends the
+// program waits, held back, from the first byte of a listing to its fsync
+// or its undoing.
 //
-// Finding the place: the kernel opens the name, as if to create it, so its
-// protections of links and of others' files in shared folders hold; the
-// links are read to where a new file would be named; the file is locked
-// and checked to be still named there. A lock another program holds is
-// waited for with no signal held, for the patience at most, and the
-// operator is told once the wait lasts. Nothing is written yet, but a
-// missing file an append makes, or one a link to nothing leads to, is made
-// here, empty: a kill from here to its listing leaves it so, and a failure
-// removes it again.
+// Finding the target: the kernel opens the name, as if to create it, so
+// its protections of links and of others' files in shared folders hold;
+// the file is locked, and then the links are read to where a new file
+// would be named and the file checked to be the one named there. A lock
+// another program holds is waited for with no signal held, for the
+// patience at most, and the operator is told once the wait lasts. Nothing
+// is written yet, but a missing file an append makes, or one a link to
+// nothing leads to, is made here, empty: a kill from here to its listing
+// leaves it so, and a failure removes it again.
 //
 // Replace by a new file: the new file, unnamed where the system allows,
 // else under a hidden name (.data1.txt.XXXXXX) beside the old one; the
@@ -39,38 +40,32 @@
 // A stream: written whole once it has room, waited for a few seconds at
 // most with no signal held.
 #include <cerrno>
+#include <ctime>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include "records/file_layer/file_layer.h"
 #include "records/file_layer/posix/file_calls.h"
-#include "records/file_layer/posix/file_lock.h"
+#include "records/file_layer/posix/signals_held.h"
 #include "records/file_layer/posix/target.h"
 #include "records/file_layer/posix/temporary_file.h"
 #include "records/file_layer/posix/write_steps.h"
-#include "records/file_layer/failure_reasons.h"
+#include "records/file_layer/write_loop.h"
 
 namespace noxel {
 
 namespace {
 
-// Another copy replacing the file again and again is given up on after this.
-constexpr int tries_while_replaced = 100;
-
-// Not a failure: the new file cannot keep what the old one has, so the old
-// one is written in place instead.
-constexpr int write_in_place_instead = -2;
+using std::chrono::milliseconds;
 
 // Writes the listing into the new file, flushes it to disk and gives it the
 // file's name; the new file is closed either way.
-int write_and_name(TemporaryFile& temp, const std::string& path, std::string_view bytes,
-                   bool as_new) {
-  int error = write_flushed(temp.fd, bytes);
-  if (error == 0) {
-    error = put_in_place(temp, path, as_new);
+StepResult write_and_name(TemporaryFile& temp, const std::string& path, std::string_view bytes,
+                          bool as_new) {
+  StepResult step = write_flushed(temp.fd, bytes);
+  if (step.next == Next::go_on) {
+    step = step_of(give_the_name(temp, path, as_new));
   }
   discard(temp);
-  return error;
+  return step;
 }
 
 // Whether the new file open on `fd` is what the old one was: its owner,
@@ -78,114 +73,119 @@ int write_and_name(TemporaryFile& temp, const std::string& path, std::string_vie
 // folder's default ACL gives one to every new file).
 bool carries_the_same(int fd, const struct stat& old) {
   struct stat st {};
-  return file_calls.fstat(fd, &st) == 0 && st.st_uid == old.st_uid && st.st_gid == old.st_gid &&
-         (st.st_mode & 07777) == (old.st_mode & 07777) && carries_no_attributes(fd);
+  return posix_file_calls.fstat(fd, &st) == 0 && st.st_uid == old.st_uid &&
+         st.st_gid == old.st_gid && (st.st_mode & mode_bits) == (old.st_mode & mode_bits) &&
+         carries_no_attributes(fd);
 }
 
 // The listing in a new file that is renamed over the old one, with all
-// that the old one had; where the new one cannot have it, nothing.
-int replace_whole(const Place& place, std::string_view bytes) {
+// that the old one had; where the new one cannot have it, nothing, and
+// the old one is written in place.
+StepResult replace_whole(const PosixTarget& target, std::string_view bytes) {
   const SignalsHeld held;
   TemporaryFile temp;
-  if (const int error = create_temporary(place.path, temp); error != 0) {
-    return error;
+  if (const int error = create_temporary(target.path, temp); error != 0) {
+    return failed(error);
   }
-  const bool kept = file_calls.fchown(temp.fd, place.st.st_uid, place.st.st_gid) == 0 &&
-                    file_calls.fchmod(temp.fd, place.st.st_mode & 07777) == 0 &&
-                    carries_the_same(temp.fd, place.st);
+  const bool kept = posix_file_calls.fchown(temp.fd, target.st.st_uid, target.st.st_gid) == 0 &&
+                    posix_file_calls.fchmod(temp.fd, target.st.st_mode & mode_bits) == 0 &&
+                    carries_the_same(temp.fd, target.st);
   if (!kept) {
     discard(temp);
-    return write_in_place_instead;
+    return {.next = Next::write_in_place};
   }
-  return write_and_name(temp, place.path, bytes, false);
+  return write_and_name(temp, target.path, bytes, false);
 }
 
-// Nothing at the file's place: a new file, given its name once it is
-// whole; start_again when another copy created one meanwhile.
-int create_whole(const Place& place, std::string_view bytes) {
+// Nothing at the file's target: a new file, given its name once it is
+// whole; started again when another desk created one meanwhile.
+StepResult create_whole(const PosixTarget& target, std::string_view bytes) {
   const SignalsHeld held;
   TemporaryFile temp;
-  if (const int error = create_temporary(place.path, temp); error != 0) {
-    return error;
+  if (const int error = create_temporary(target.path, temp); error != 0) {
+    return failed(error);
   }
-  if (file_calls.fchmod(temp.fd, new_file_mode()) != 0) {
+  if (posix_file_calls.fchmod(temp.fd, new_file_mode()) != 0) {
     const int error = errno;
     discard(temp);
-    return error;
+    return failed(error);
   }
-  const int error = write_and_name(temp, place.path, bytes, true);
-  return error == EEXIST ? start_again : error;
+  const StepResult step = write_and_name(temp, target.path, bytes, true);
+  return step.failure == Failure::system_error && step.error == EEXIST ? start_again() : step;
 }
 
-// Closes the place; a file this write created goes again when the write
-// failed, so a failure leaves no empty file where there was none.
-void end_write(Place& place, int error) {
-  if (error != 0 && error != start_again && place.created) {
-    remove_created(place);
-  }
-  close_place(place);
-}
-
-// Writes the listing where `place` says, in the way its kind says; a file
-// that turns out not to be replaceable whole is written in place after all.
-int write_there(Place& place, Operation operation, std::string_view bytes) {
-  switch (place.kind) {
-    case PlaceKind::nothing:
-      return create_whole(place, bytes);
-    case PlaceKind::to_replace:
-      if (const int error = replace_whole(place, bytes); error != write_in_place_instead) {
-        return error;
+// Writes the listing to the target in the way its kind says; a file that
+// turns out not to be replaceable whole is written in place after all.
+StepResult write_there(PosixTarget& target, Operation operation, std::string_view bytes,
+                       Patience&) {
+  switch (target.kind) {
+    case TargetKind::nothing:
+      return create_whole(target, bytes);
+    case TargetKind::to_replace:
+      if (const StepResult step = replace_whole(target, bytes); step.next != Next::write_in_place) {
+        return step;
       }
-      place.kind = PlaceKind::in_place;
+      target.kind = TargetKind::in_place;
       [[fallthrough]];
-    case PlaceKind::in_place:
-      return operation == Operation::append ? append_locked(place, bytes)
-                                            : write_in_place(place, bytes);
-    case PlaceKind::stream:
-      return write_stream(place, bytes);
-    case PlaceKind::refused:
+    case TargetKind::in_place:
+      return operation == Operation::append ? append_locked(target, bytes)
+                                            : write_in_place(target, bytes);
+    case TargetKind::stream:
       break;
   }
-  return place.refusal;
+  return write_stream(target, bytes);
 }
 
-// The result once the listing is in the file: where the file has a new
-// name, the folder that holds it is flushed too.
-WriteResult after_writing(const Place& place) {
+// Where the write gave the file a name, the folder that holds it is
+// flushed, so the name survives a power cut.
+int flush_new_name(PosixTarget& target) {
   const bool new_name =
-      place.created || place.kind == PlaceKind::nothing || place.kind == PlaceKind::to_replace;
-  const int error = new_name ? sync_folder_of(place.path) : 0;
-  return error == 0 ? written() : written_not_flushed(error);
+      target.created || target.kind == TargetKind::nothing || target.kind == TargetKind::to_replace;
+  if (!new_name) {
+    return 0;
+  }
+  const int folder = folder_of_target(target);
+  return folder < 0 ? errno : flush_folder(folder);
 }
 
-// The loop both writes share: the place found, opened and locked, and
-// written as its kind says; found again while another copy changes it. The
-// wait for a lock another program holds is one over all the tries.
-WriteResult write_at(const char* path, Operation operation, std::string_view bytes,
-                     WaitNotice notice) {
-  LockWait wait{.notice = notice};
-  for (int tries = 0; tries < tries_while_replaced; ++tries) {
-    Place place;
-    int error = find_place(path, operation, wait, place);
-    if (error == 0) {
-      error = write_there(place, operation, bytes);
-    }
-    end_write(place, error);
-    if (error != start_again) {
-      return error == 0 ? after_writing(place) : write_failed(error);
-    }
+// Closes the target; a file this write made goes again when the write
+// failed and the file is still empty and still named.
+void end_write(PosixTarget& target, bool failed) {
+  struct stat now {};
+  if (failed && target.created && posix_file_calls.fstat(target.fd, &now) == 0 &&
+      now.st_size == 0 && still_named(now, target.path)) {
+    posix_file_calls.unlink(target.path.c_str());
   }
-  return write_failed(keeps_being_replaced);
+  close_target(target);
 }
+
+std::optional<milliseconds> monotonic_now() {
+  timespec reading{};
+  if (posix_file_calls.clock_gettime(CLOCK_MONOTONIC, &reading) != 0) {
+    return std::nullopt;
+  }
+  return std::chrono::duration_cast<milliseconds>(std::chrono::seconds{reading.tv_sec} +
+                                                  std::chrono::nanoseconds{reading.tv_nsec});
+}
+
+// A pause of the program's own, a poll on no descriptor.
+void pause_for(milliseconds length) {
+  posix_file_calls.poll(nullptr, 0, static_cast<int>(length.count()));
+}
+
+constexpr TargetSteps<PosixTarget> posix_steps = {
+    .find = find_target,
+    .write = write_there,
+    .flush_name = flush_new_name,
+    .close = end_write,
+    .clock = {.now = monotonic_now, .pause = pause_for},
+};
 
 }  // namespace
 
-WriteResult replace_file(const char* path, std::string_view bytes, WaitNotice notice) {
-  return write_at(path, Operation::replace, bytes, notice);
-}
-
-WriteResult append_file(const char* path, std::string_view bytes, WaitNotice notice) {
-  return write_at(path, Operation::append, bytes, notice);
+WriteResult platform_write(const char* path, Operation operation, std::string_view bytes,
+                           WaitNotice notice) {
+  return write_loop(posix_steps, path, operation, bytes, notice);
 }
 
 }  // namespace noxel

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <initializer_list>
 #include <linux/fs.h>
 #include <unistd.h>
 
 #include "records/file_layer/posix/file_calls.h"
 #include "records/file_layer/posix/file_lock.h"
-#include "records/file_layer/posix/write_steps.h"
-#include "records/file_layer/failure_reasons.h"
 
 namespace noxel {
 
@@ -24,87 +23,94 @@ constexpr int max_links_followed = 40;
 // fs.protected_fifos), as a link is (fs.protected_symlinks).
 constexpr int as_if_created = O_CREAT;
 
-// What each type of file in a record file's place becomes. A regular file
-// is written in place unless it can be replaced (below).
+// What each type of file at a record file's target becomes; every type
+// but these is refused. A regular file is written in place unless it can
+// be replaced (below).
 struct TypeRow {
   mode_t type;
-  PlaceKind kind;
-  int refusal;
+  TargetKind kind;
 };
 
-constexpr TypeRow type_rows[] = {
-    {S_IFREG, PlaceKind::in_place, 0},
-    {S_IFCHR, PlaceKind::stream, 0},
-    {S_IFIFO, PlaceKind::stream, 0},
-    {S_IFDIR, PlaceKind::refused, EISDIR},
-    {S_IFBLK, PlaceKind::refused, is_a_block_device},
-    {S_IFSOCK, PlaceKind::refused, is_a_socket},
+constexpr TypeRow written_types[] = {
+    {.type = S_IFREG, .kind = TargetKind::in_place},
+    {.type = S_IFCHR, .kind = TargetKind::stream},
+    {.type = S_IFIFO, .kind = TargetKind::stream},
 };
 
-const TypeRow& row_for(mode_t mode) {
-  static constexpr TypeRow anything_else = {0, PlaceKind::refused, not_a_regular_file};
-  for (const TypeRow& row : type_rows) {
-    if ((mode & S_IFMT) == row.type) {
-      return row;
-    }
-  }
-  return anything_else;
+struct RefusedRow {
+  mode_t type;
+  StepResult refusal;
+};
+
+constexpr RefusedRow refused_types[] = {
+    {.type = S_IFDIR, .refusal = failed(EISDIR)},
+    {.type = S_IFBLK, .refusal = failed(Failure::is_a_block_device)},
+    {.type = S_IFSOCK, .refusal = failed(Failure::is_a_socket)},
+};
+
+const TypeRow* written_type(mode_t mode) {
+  const auto* row = std::ranges::find(written_types, mode & S_IFMT, &TypeRow::type);
+  return row != std::end(written_types) ? row : nullptr;
+}
+
+StepResult refusal_of(mode_t mode) {
+  const auto* row = std::ranges::find(refused_types, mode & S_IFMT, &RefusedRow::type);
+  return row != std::end(refused_types) ? row->refusal : failed(Failure::not_a_regular_file);
+}
+
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // What a regular file must be for a new file to replace it without losing
 // anything of it; any that fails has it written in place.
-bool has_one_name(const Place& place) { return place.st.st_nlink == 1; }
+bool has_one_name(PosixTarget& target) { return target.st.st_nlink == 1; }
 
 // An access list (ACL) is one of them, and so is a user's note on the file.
-bool has_no_extended_attributes(const Place& place) { return carries_no_attributes(place.fd); }
+bool has_no_extended_attributes(PosixTarget& target) { return carries_no_attributes(target.fd); }
 
-bool folder_takes_a_name(const Place& place) {
-  return file_calls.access(folder_of(place.path).c_str(), W_OK | X_OK) == 0;
+bool folder_takes_a_name(PosixTarget& target) {
+  return posix_file_calls.access(folder_of(target.path).c_str(), W_OK | X_OK) == 0;
 }
 
 // A folder that takes new names but lets none be replaced or removed (an
 // append-only one, chattr +a) would keep every new file's name and refuse
 // the rename. A folder that cannot be asked is taken to be as most are.
-bool folder_replaces_names(const Place& place) {
-  const int fd = file_calls.open(folder_of(place.path).c_str(),
-                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK, 0);
-  if (fd < 0) {
-    return true;
-  }
+bool folder_replaces_names(PosixTarget& target) {
+  const int fd = folder_of_target(target);
   int flags = 0;
-  const bool append_only =
-      file_calls.ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
-  file_calls.close(fd);
-  return !append_only;
+  return fd < 0 || posix_file_calls.ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0 ||
+         (flags & FS_APPEND_FL) == 0;
 }
 
-constexpr bool (*replace_keeps[])(const Place&) = {has_one_name, has_no_extended_attributes,
+constexpr bool (*replace_keeps[])(PosixTarget&) = {has_one_name, has_no_extended_attributes,
                                                    folder_takes_a_name, folder_replaces_names};
 
-bool replaceable(const Place& place) {
-  return std::ranges::all_of(replace_keeps, [&place](const auto keeps) { return keeps(place); });
+bool replaceable(PosixTarget& target) {
+  return std::ranges::all_of(replace_keeps, [&target](const auto keeps) { return keeps(target); });
 }
 
 // Reads the chain of links from `name` to where it ends, which is where a
-// new file is named; the kernel has opened the name already. Returns 0 or
-// the failure (ELOOP for a loop).
-int read_links(const char* name, std::string& path) {
+// new file is named; the kernel has opened the name already. `end` is left
+// holding the state of what stands there, or {} where nothing does.
+// Returns 0 or the error (ELOOP for a loop).
+int read_links(const char* name, std::string& path, struct stat& end) {
   std::string current = name;
   for (int followed = 0; followed <= max_links_followed; ++followed) {
-    struct stat st {};
-    if (file_calls.lstat(current.c_str(), &st) != 0) {
+    if (posix_file_calls.lstat(current.c_str(), &end) != 0) {
       if (errno != ENOENT) {
         return errno;
       }
+      end = {};
       path = current;
       return 0;
     }
-    if (!S_ISLNK(st.st_mode)) {
+    if (!S_ISLNK(end.st_mode)) {
       path = current;
       return 0;
     }
     char target[PATH_MAX];
-    const ssize_t length = file_calls.readlink(current.c_str(), target, sizeof target);
+    const ssize_t length = posix_file_calls.readlink(current.c_str(), target, sizeof target);
     if (length < 0) {
       return errno;
     }
@@ -125,152 +131,166 @@ int read_links(const char* name, std::string& path) {
 // Opens a regular file for a replace: to read too, so a failed rewrite in
 // place can put the old content back, but to write alone where reading is
 // not allowed.
-int open_to_replace(const char* name, Place& place) {
-  place.fd = file_calls.open(name, O_RDWR | open_flags | as_if_created, 0666);
-  place.readable = place.fd >= 0;
-  if (place.fd < 0 && errno == EACCES) {
-    place.fd = file_calls.open(name, O_WRONLY | open_flags | as_if_created, 0666);
+int open_to_replace(const char* name, PosixTarget& target) {
+  target.fd =
+      posix_file_calls.open(name, O_RDWR | open_flags | as_if_created, new_file_permissions);
+  target.readable = target.fd >= 0;
+  if (target.fd < 0 && errno == EACCES) {
+    target.fd =
+        posix_file_calls.open(name, O_WRONLY | open_flags | as_if_created, new_file_permissions);
   }
-  return place.fd >= 0 ? 0 : errno;
+  return target.fd >= 0 ? 0 : errno;
 }
 
-int open_to_append(const char* name, Place& place) {
-  place.fd = file_calls.open(name, O_WRONLY | O_APPEND | open_flags | as_if_created, 0666);
-  return place.fd >= 0 ? 0 : errno;
+int open_to_append(const char* name, PosixTarget& target) {
+  target.fd = posix_file_calls.open(name, O_WRONLY | O_APPEND | open_flags | as_if_created,
+                                    new_file_permissions);
+  return target.fd >= 0 ? 0 : errno;
 }
 
 // Nothing at `name`, or a link to nothing yet. A name that nothing has is
 // left to the replace, which names its new file only once it is whole, and
 // created by the append; a link's file is created by the kernel, which
 // decides whether it may be followed.
-int open_missing(const char* name, Operation operation, Place& place) {
+StepResult open_missing(const char* name, Operation operation, PosixTarget& target) {
   struct stat st {};
   bool link = false;
-  if (file_calls.lstat(name, &st) == 0) {
+  if (posix_file_calls.lstat(name, &st) == 0) {
     if (!S_ISLNK(st.st_mode)) {
-      return start_again;  // another copy made it meanwhile
+      return start_again();  // another desk made it meanwhile
     }
     link = true;
   } else if (errno != ENOENT) {
-    return errno;
+    return failed(errno);
   }
   // Where the file will be is known before it is made, so that a failure
   // at any later step finds it to remove.
   if (!link) {
-    place.path = name;
+    target.path = name;
     if (operation == Operation::replace) {
-      return 0;
+      return go_on();
     }
-  } else if (const int error = read_links(name, place.path); error != 0) {
-    return error;
+  } else if (const int error = read_links(name, target.path, st); error != 0) {
+    return failed(error);
   }
   const int access = operation == Operation::replace ? O_RDWR : O_WRONLY | O_APPEND;
   const int create = link ? O_CREAT : O_CREAT | O_EXCL;
-  place.fd = file_calls.open(name, access | create | open_flags, 0666);
-  if (place.fd < 0) {
-    return errno == EEXIST ? start_again : errno;
+  target.fd = posix_file_calls.open(name, access | create | open_flags, new_file_permissions);
+  if (target.fd < 0) {
+    return errno == EEXIST ? start_again() : failed(errno);
   }
-  place.kind = PlaceKind::in_place;
-  place.readable = operation == Operation::replace;
-  place.created = true;
-  return 0;
+  target.kind = TargetKind::in_place;
+  target.readable = operation == Operation::replace;
+  target.created = true;
+  return go_on();
 }
 
-int open_stream(const char* name, Operation operation, Place& place) {
+StepResult open_stream(const char* name, Operation operation, PosixTarget& target) {
   const int flags =
       O_WRONLY | open_flags | as_if_created | (operation == Operation::append ? O_APPEND : 0);
-  place.fd = file_calls.open(name, flags, 0666);
-  if (place.fd < 0) {
-    return errno == ENXIO && S_ISFIFO(place.st.st_mode) ? nobody_reads_the_pipe : errno;
+  target.fd = posix_file_calls.open(name, flags, new_file_permissions);
+  if (target.fd < 0) {
+    return errno == ENXIO && S_ISFIFO(target.st.st_mode) ? failed(Failure::nobody_reads_the_pipe)
+                                                         : failed(errno);
   }
-  // Still a stream when opened, not a file another copy put in its place.
+  // Still a stream when opened, not a file another desk put in its place.
   struct stat opened {};
-  if (file_calls.fstat(place.fd, &opened) != 0) {
-    return errno;
+  if (posix_file_calls.fstat(target.fd, &opened) != 0) {
+    return failed(errno);
   }
-  return row_for(opened.st_mode).kind == PlaceKind::stream ? 0 : start_again;
+  const TypeRow* row = written_type(opened.st_mode);
+  return row != nullptr && row->kind == TargetKind::stream ? go_on() : start_again();
 }
 
-// The regular file open in `place`, from `name`: where the chain of links
-// ends, the lock, and whether a new file can take its place.
-int settle_regular(const char* name, Operation operation, LockWait& wait, Place& place) {
-  if (file_calls.fstat(place.fd, &place.st) != 0) {
-    return errno;
+// The regular file open in `target`, from `name`, once locked: what it is
+// then is what the write goes by (an append's end among it), and it must be
+// the file at the end of the links, which another desk may have replaced
+// while this one waited. The state and the links are read once, after the
+// lock: read before it, they could be old by the time it is held. Then
+// whether a new file can take its place.
+StepResult lock_regular(const char* name, Operation operation, PosixTarget& target,
+                        Patience& patience) {
+  if (const StepResult locked = lock_file(target.fd, patience); locked.next != Next::go_on) {
+    return locked;
   }
-  if (!S_ISREG(place.st.st_mode)) {
-    return start_again;  // created meanwhile, as something else
+  if (posix_file_calls.fstat(target.fd, &target.st) != 0) {
+    return failed(errno);
   }
-  if (const int error = read_links(name, place.path); error != 0) {
-    return error;
+  if (!S_ISREG(target.st.st_mode)) {
+    return start_again();  // made meanwhile, as something else
   }
-  if (const int error = lock_file(place.fd, wait); error != 0) {
-    return error;
+  struct stat named {};
+  if (const int error = read_links(name, target.path, named); error != 0) {
+    return failed(error);
   }
-  // The file opened must be the one at the end of the links, once locked:
-  // another copy may have replaced it while this one waited.
-  if (const int error = still_named(place.fd, place.path); error != 0) {
-    return error;
+  if (!same_file(target.st, named)) {
+    return start_again();
   }
-  if (operation == Operation::replace && replaceable(place)) {
-    place.kind = PlaceKind::to_replace;
+  if (operation == Operation::replace && replaceable(target)) {
+    target.kind = TargetKind::to_replace;
   }
-  return 0;
+  return go_on();
 }
 
 }  // namespace
 
-int find_place(const char* name, Operation operation, LockWait& wait, Place& place) {
-  // The kernel resolves the name first, so the protections it puts on links
-  // and on creating files in shared folders hold here too.
-  if (file_calls.stat(name, &place.st) != 0) {
+StepResult find_target(const char* name, Operation operation, PosixTarget& target,
+                       Patience& patience) {
+  // The kernel follows the name first, and what stands there decides how
+  // it is opened, or whether: what the layer refuses is never opened.
+  if (posix_file_calls.stat(name, &target.st) != 0) {
     if (errno != ENOENT) {
-      return errno;
+      return failed(errno);
     }
-    const int error = open_missing(name, operation, place);
-    return error != 0 || place.fd < 0 ? error : settle_regular(name, operation, wait, place);
+    const StepResult step = open_missing(name, operation, target);
+    return step.next != Next::go_on || target.fd < 0
+               ? step
+               : lock_regular(name, operation, target, patience);
   }
-  const TypeRow& row = row_for(place.st.st_mode);
-  place.kind = row.kind;
-  place.refusal = row.refusal;
-  if (place.kind == PlaceKind::refused) {
-    return 0;
+  const TypeRow* row = written_type(target.st.st_mode);
+  if (row == nullptr) {
+    return refusal_of(target.st.st_mode);
   }
-  if (place.kind == PlaceKind::stream) {
-    return open_stream(name, operation, place);
+  target.kind = row->kind;
+  if (target.kind == TargetKind::stream) {
+    return open_stream(name, operation, target);
   }
-  const int opened =
-      operation == Operation::replace ? open_to_replace(name, place) : open_to_append(name, place);
-  if (opened != 0) {
+  const int error = operation == Operation::replace ? open_to_replace(name, target)
+                                                    : open_to_append(name, target);
+  if (error != 0) {
     // Gone meanwhile, with the folder a link led into: found again.
-    return opened == ENOENT ? start_again : opened;
+    return error == ENOENT ? start_again() : failed(error);
   }
-  return settle_regular(name, operation, wait, place);
+  return lock_regular(name, operation, target, patience);
 }
 
-int still_named(int fd, const std::string& path) {
-  struct stat open_file {};
+bool still_named(const struct stat& open, const std::string& path) {
   struct stat named {};
-  if (file_calls.fstat(fd, &open_file) != 0) {
-    return errno;
-  }
-  if (file_calls.lstat(path.c_str(), &named) != 0) {
-    return errno == ENOENT ? start_again : errno;
-  }
-  return open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino ? 0 : start_again;
+  return posix_file_calls.lstat(path.c_str(), &named) == 0 && same_file(open, named);
 }
 
 bool carries_no_attributes(int fd) {
-  const ssize_t size = file_calls.flistxattr(fd, nullptr, 0);
+  const ssize_t size = posix_file_calls.flistxattr(fd, nullptr, 0);
   // A file system without them says so.
   return size == 0 || (size < 0 && errno == EOPNOTSUPP);
 }
 
-void close_place(Place& place) {
-  if (place.fd >= 0) {
-    // The listing is on disk or taken back by now: a failing close changes
-    // nothing.
-    file_calls.close(place.fd);
-    place.fd = -1;
+int folder_of_target(PosixTarget& target) {
+  if (target.folder_fd < 0) {
+    target.folder_fd = posix_file_calls.open(folder_of(target.path).c_str(),
+                                             O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK, 0);
+  }
+  return target.folder_fd;
+}
+
+void close_target(PosixTarget& target) {
+  // The listing is on disk or undone by now: a failing close changes
+  // nothing.
+  for (int* fd : {&target.fd, &target.folder_fd}) {
+    if (*fd >= 0) {
+      posix_file_calls.close(*fd);
+      *fd = -1;
+    }
   }
 }
 

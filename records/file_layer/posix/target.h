@@ -1,55 +1,61 @@
-// Where a record file's name leads, decided once for both writes: nothing
-// yet, a regular file to replace by a new one, a regular file to write in
-// place, a stream (a character device, or a pipe someone reads), or a place
-// refused with its reason. What is written to is opened here, and a regular
-// file is locked, on the file still named, before the write goes on.
+// Where a record file's name leads on POSIX, found once for both writes:
+// nothing yet, a regular file to replace by a new one, a regular file to
+// write in place, or a stream (a character device, or a pipe someone
+// reads); anything else is refused before it is opened. What is written to
+// is opened here, and a regular file is locked and then checked to be the
+// one the name still leads to.
 #pragma once
 
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 
+#include "records/file_layer/patience.h"
+#include "records/file_layer/step_result.h"
+#include "records/file_layer/target_kind.h"
+
 namespace noxel {
 
-struct LockWait;
-
-enum class PlaceKind { nothing, to_replace, in_place, stream, refused };
-
-enum class Operation { replace, append };
-
-struct Place {
-  PlaceKind kind = PlaceKind::nothing;
+struct PosixTarget {
+  TargetKind kind = TargetKind::nothing;
   std::string path{};     // where the name leads once every link is followed
-  struct stat st {};      // of what stands there, when something does
-  int fd = -1;            // open on it, for every kind but nothing and refused
+  struct stat st {};      // of what stands there; a regular file's as it is once locked
+  int fd = -1;            // open on it, for every kind but nothing
+  int folder_fd = -1;     // the folder that holds `path`, once opened
   bool readable = false;  // opened to read the old content back too
   bool created = false;   // this write made the file
-  int refusal = 0;        // why not, for a refused place
 };
 
-// Not failures: what a step returns when another copy changed the place
-// meanwhile, so the write finds it again.
-inline constexpr int start_again = -1;
+// The mode a file keeps: its permissions, set-user-ID, set-group-ID and
+// sticky bits.
+inline constexpr mode_t mode_bits = 07777;
+
+// What open() gives a file it makes, less the umask.
+inline constexpr mode_t new_file_permissions = 0666;
 
 // A pipe or a device must never hang the dialogue: opened and written
 // without waiting.
 inline constexpr int open_flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
-// Finds, opens and locks where `name` leads, for `operation`; an append
-// creates a missing file. A lock another program holds is waited for as
-// `wait` allows. Returns 0, start_again or the failure.
-int find_place(const char* name, Operation operation, LockWait& wait, Place& place);
+// Follows `name` to its target for `operation`, opens it and locks a
+// regular file; an append creates a missing file. A lock another program
+// holds is waited for as `patience` allows.
+StepResult find_target(const char* name, Operation operation, PosixTarget& target,
+                       Patience& patience);
 
-// 0 when the file open on `fd` is still the one named `path`, start_again
-// when another copy replaced or removed that name meanwhile, else the
-// failure.
-int still_named(int fd, const std::string& path);
+// Whether the file whose state is `open` is the one `path` names.
+bool still_named(const struct stat& open, const std::string& path);
 
 // Whether the file open on `fd` has no extended attributes at all.
 bool carries_no_attributes(int fd);
 
-// Closes what find_place opened.
-void close_place(Place& place);
+// The folder that holds the target, opened once for the whole write (to
+// ask it whether it replaces names, and to flush a new name); -1, with
+// errno set, where it cannot be opened.
+int folder_of_target(PosixTarget& target);
+
+// Closes what find_target and folder_of_target opened.
+void close_target(PosixTarget& target);
 
 // The folder that holds `path`.
 std::string folder_of(const std::string& path);

@@ -19,7 +19,7 @@ int create_temporary(const std::string& path, TemporaryFile& temp);
 // `path_is_free` the name is taken only if nothing has it (EEXIST if
 // something has). Returns 0 or the error; on an error no name of the
 // temporary stays, and the file at `path` is as it was.
-int put_in_place(TemporaryFile& temp, const std::string& path, bool path_is_free);
+int give_the_name(TemporaryFile& temp, const std::string& path, bool path_is_free);
 
 // Closes it, and removes its name when it has one.
 void discard(TemporaryFile& temp);

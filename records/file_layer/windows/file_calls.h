@@ -41,6 +41,9 @@ struct WindowsFileCalls {
 
 extern WindowsFileCalls windows_file_calls;
 
+// The bits of a DWORD: a 64-bit size or offset is two of them.
+inline constexpr unsigned dword_bits = 32;
+
 // The real calls, as `windows_file_calls` holds them from the start.
 WindowsFileCalls real_windows_file_calls();
 

@@ -4,6 +4,9 @@ namespace noxel {
 
 namespace {
 
+// The new file's name ends with this many letters and digits.
+constexpr int random_letters = 6;
+
 bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
 }  // namespace
@@ -45,7 +48,7 @@ std::wstring new_file_name(const std::wstring& path, unsigned long long salt) {
   constexpr unsigned long long count = (sizeof letters / sizeof letters[0]) - 1;
   const std::wstring folder = folder_part(path);
   std::wstring name = folder + L"." + path.substr(folder.size()) + L".";
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < random_letters; ++i) {
     name += letters[salt % count];
     salt /= count;
   }

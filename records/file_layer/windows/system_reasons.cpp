@@ -2,8 +2,8 @@
 #include <string_view>
 #include <windows.h>
 
-#include "records/file_layer/windows/names.h"
 #include "records/file_layer/failure_reasons.h"
+#include "records/file_layer/windows/names.h"
 
 namespace noxel {
 

@@ -4,36 +4,8 @@
 #include <iterator>
 
 #include "records/file_layer/windows/file_calls.h"
-#include "records/file_layer/failure_reasons.h"
 
 namespace noxel {
-
-namespace {
-
-constexpr auto patience_ms = static_cast<ULONGLONG>(write_patience.count());
-constexpr auto notice_ms = static_cast<ULONGLONG>(wait_notice_after.count());
-
-}  // namespace
-
-Patience::Patience(WaitNotice notice) : start_(windows_file_calls.tick()), notice_(notice) {}
-
-ULONGLONG Patience::spent() const { return windows_file_calls.tick() - start_; }
-
-bool Patience::used_up() const { return spent() >= patience_ms; }
-
-bool Patience::wait() {
-  if (used_up()) {
-    return false;
-  }
-  windows_file_calls.sleep(retry_step_ms);
-  if (!told_ && spent() >= notice_ms) {
-    told_ = true;
-    if (notice_.tell != nullptr) {
-      notice_.tell(notice_.listener);
-    }
-  }
-  return true;
-}
 
 bool comes_and_goes(int error) {
   static constexpr DWORD passing[] = {ERROR_SHARING_VIOLATION, ERROR_ACCESS_DENIED,
@@ -43,16 +15,16 @@ bool comes_and_goes(int error) {
                      [error](DWORD e) { return static_cast<int>(e) == error; });
 }
 
-int write_whole_at(HANDLE file, std::string_view bytes, ULONGLONG offset) {
+StepResult write_whole_at(HANDLE file, std::string_view bytes, ULONGLONG offset) {
   if (bytes.size() > MAXDWORD) {
-    return static_cast<int>(ERROR_FILE_TOO_LARGE);
+    return failed(static_cast<int>(ERROR_FILE_TOO_LARGE));
   }
   const auto size = static_cast<DWORD>(bytes.size());
   DWORD put = 0;
   if (windows_file_calls.write_at(file, bytes.data(), size, &put, offset) == 0) {
-    return last_error();
+    return failed(last_error());
   }
-  return put == size ? 0 : only_part_taken;
+  return put == size ? go_on() : failed(Failure::only_part_taken);
 }
 
 int read_whole(HANDLE file, ULONGLONG size, std::string& bytes) {
@@ -80,15 +52,15 @@ int read_whole(HANDLE file, ULONGLONG size, std::string& bytes) {
   return 0;
 }
 
-int flush(HANDLE file) {
+int flush_to_disk(HANDLE file) {
   return windows_file_calls.flush_file_buffers(file) != 0 ? 0 : last_error();
 }
 
-int take_back(HANDLE file, ULONGLONG size) {
+int cut_back(HANDLE file, ULONGLONG size) {
   if (windows_file_calls.set_end_of_file(file, size) == 0) {
     return last_error();
   }
-  return flush(file);
+  return flush_to_disk(file);
 }
 
 }  // namespace noxel

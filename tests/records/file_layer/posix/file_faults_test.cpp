@@ -50,7 +50,7 @@ bool opens_unnamed(const FileCall& call) {
 
 // An fsync of a folder opened to flush it: the descriptor was last given
 // by such an open.
-std::function<bool(const FileCall&)> folder_fsync(const FileFaults& faults) {
+std::function<bool(const FileCall&)> folder_fsync(const PosixFileFaults& faults) {
   return [&faults](const FileCall& call) {
     if (call.name != "fsync") {
       return false;
@@ -75,7 +75,7 @@ struct FaultCase {
   const char* what;
   Place place;
   Operation operation;
-  std::function<void(FileFaults&)> plant;
+  std::function<void(PosixFileFaults&)> plant;
   const char* reason;  // nullptr: written
   bool synced;
   std::string data1;  // afterwards
@@ -112,18 +112,18 @@ bool opens_to_read_and_write(const FileCall& call) {
 
 // The first write cut short; a second write (which a kill could catch)
 // would show by its own reason.
-void cut_short(FileFaults& f) {
+void cut_short(PosixFileFaults& f) {
   f.cut_write(1, 4);
   f.fail("write", EIO, 2);
 }
 
 // A file system without extended attributes, such as ramfs.
-void no_extended_attributes(FileFaults& f) {
+void no_extended_attributes(PosixFileFaults& f) {
   f.fail_when([](const FileCall& c) { return c.name == "flistxattr"; }, EOPNOTSUPP);
 }
 
 // A system without /proc, where a file with no name cannot be reached.
-void no_proc(FileFaults& f) {
+void no_proc(PosixFileFaults& f) {
   f.fail_when(
       [](const FileCall& c) {
         return c.path.starts_with("/proc/") || c.from.starts_with("/proc/");
@@ -133,7 +133,7 @@ void no_proc(FileFaults& f) {
 
 // As the kernel answers every lookup through a link it will not follow: a
 // link another user planted in a shared folder, under fs.protected_symlinks.
-void refuse_the_link(FileFaults& f) {
+void refuse_the_link(PosixFileFaults& f) {
   f.fail_when(
       [](const FileCall& c) {
         return (c.name == "open" || c.name == "stat") && c.path == "data1.txt";
@@ -144,7 +144,7 @@ void refuse_the_link(FileFaults& f) {
 // As the kernel answers an open that could create the file when the file
 // there is another user's, in a shared sticky folder, under
 // fs.protected_regular.
-void refuse_as_anothers_file(FileFaults& f) {
+void refuse_as_anothers_file(PosixFileFaults& f) {
   f.fail_when(
       [](const FileCall& c) {
         return c.name == "open" && c.path == "data1.txt" && (c.flags & O_CREAT) != 0;
@@ -154,8 +154,8 @@ void refuse_as_anothers_file(FileFaults& f) {
 
 // The first call named `status` after the write made the file fails, as a
 // fault injected at one system call would.
-std::function<void(FileFaults&)> fails_once_the_file_is_made(const char* status) {
-  return [status](FileFaults& f) {
+std::function<void(PosixFileFaults&)> fails_once_the_file_is_made(const char* status) {
+  return [status](PosixFileFaults& f) {
     f.fail_when(
         [&f, status, failed = false](const FileCall& c) mutable {
           const auto made = [](const FileCall& o) {
@@ -173,32 +173,33 @@ std::function<void(FileFaults&)> fails_once_the_file_is_made(const char* status)
 
 const FaultCase fault_cases[] = {
     {"the new file's fsync fails", Place::single, Operation::rewrite,
-     [](FileFaults& f) { f.fail("fsync", EIO); }, "Input/output error", true, old_bytes},
+     [](PosixFileFaults& f) { f.fail("fsync", EIO); }, "Input/output error", true, old_bytes},
     {"the rename fails", Place::single, Operation::rewrite,
-     [](FileFaults& f) { f.fail("rename", EIO); }, "Input/output error", true, old_bytes},
+     [](PosixFileFaults& f) { f.fail("rename", EIO); }, "Input/output error", true, old_bytes},
     {"naming the new file fails", Place::single, Operation::rewrite,
-     [](FileFaults& f) { f.fail("link", EIO); }, "Input/output error", true, old_bytes},
+     [](PosixFileFaults& f) { f.fail("link", EIO); }, "Input/output error", true, old_bytes},
     {"a new file's name is refused", Place::missing, Operation::rewrite,
-     [](FileFaults& f) { f.fail("link", ENOSPC); }, "No space left on device", true, "<missing>"},
+     [](PosixFileFaults& f) { f.fail("link", ENOSPC); }, "No space left on device", true,
+     "<missing>"},
     {"a full disk refuses the new file before a byte", Place::single, Operation::rewrite,
-     [](FileFaults& f) { f.fail("fallocate", ENOSPC); }, "No space left on device", true,
+     [](PosixFileFaults& f) { f.fail("fallocate", ENOSPC); }, "No space left on device", true,
      old_bytes},
     {"a full disk refuses the append before a byte", Place::single, Operation::append,
-     [](FileFaults& f) { f.fail("fallocate", ENOSPC); }, "No space left on device", true,
+     [](PosixFileFaults& f) { f.fail("fallocate", ENOSPC); }, "No space left on device", true,
      old_bytes},
     {"a full disk refuses the rewrite in place", Place::two_links, Operation::rewrite,
-     [](FileFaults& f) { f.fail("fallocate", ENOSPC); }, "No space left on device", true,
+     [](PosixFileFaults& f) { f.fail("fallocate", ENOSPC); }, "No space left on device", true,
      old_bytes},
     {"a file system that cannot reserve", Place::single, Operation::append,
-     [](FileFaults& f) { f.fail("fallocate", EOPNOTSUPP); }, nullptr, true, appended},
+     [](PosixFileFaults& f) { f.fail("fallocate", EOPNOTSUPP); }, nullptr, true, appended},
     {"a file system without locks", Place::single, Operation::append,
-     [](FileFaults& f) { f.fail("flock", ENOLCK); }, nullptr, true, appended},
+     [](PosixFileFaults& f) { f.fail("flock", ENOLCK); }, nullptr, true, appended},
     {"a file system that does not lock", Place::two_links, Operation::rewrite,
-     [](FileFaults& f) { f.fail("flock", EOPNOTSUPP); }, nullptr, true, rewritten},
+     [](PosixFileFaults& f) { f.fail("flock", EOPNOTSUPP); }, nullptr, true, rewritten},
     {"the wait for the lock is interrupted", Place::single, Operation::append,
-     [](FileFaults& f) { f.fail("flock", EINTR); }, nullptr, true, appended},
+     [](PosixFileFaults& f) { f.fail("flock", EINTR); }, nullptr, true, appended},
     {"the append's fsync fails", Place::single, Operation::append,
-     [](FileFaults& f) { f.fail("fsync", EIO); }, "Input/output error", true, old_bytes},
+     [](PosixFileFaults& f) { f.fail("fsync", EIO); }, "Input/output error", true, old_bytes},
     {"the append is cut short: taken back, never written on", Place::single, Operation::append,
      cut_short, "No space left on device", true, old_bytes},
     {"the rewrite in place is cut short: put back, never written on", Place::two_links,
@@ -206,35 +207,39 @@ const FaultCase fault_cases[] = {
     {"the new file is cut short: never written on", Place::single, Operation::rewrite, cut_short,
      "No space left on device", true, old_bytes},
     {"a device takes the listing in parts", Place::null_device, Operation::append,
-     [](FileFaults& f) { f.cut_write(1, 2); }, nullptr, true, ""},
+     [](PosixFileFaults& f) { f.cut_write(1, 2); }, nullptr, true, ""},
     {"a device takes part of the listing, then fails", Place::null_device, Operation::append,
-     [](FileFaults& f) {
+     [](PosixFileFaults& f) {
        f.cut_write(1, 2);
        f.fail("write", EIO, 2);
      },
      "Only part of the listing was taken", true, ""},
     {"the rewrite in place fails at fsync", Place::two_links, Operation::rewrite,
-     [](FileFaults& f) { f.fail("fsync", EIO); }, "Input/output error", true, old_bytes},
+     [](PosixFileFaults& f) { f.fail("fsync", EIO); }, "Input/output error", true, old_bytes},
     {"a close that fails after the append's fsync", Place::single, Operation::append,
-     [](FileFaults& f) { f.fail_when([](const FileCall& c) { return c.name == "close"; }, EIO); },
+     [](PosixFileFaults& f) {
+       f.fail_when([](const FileCall& c) { return c.name == "close"; }, EIO);
+     },
      nullptr, true, appended},
     {"a close that fails after the new file's fsync", Place::single, Operation::rewrite,
-     [](FileFaults& f) { f.fail_when([](const FileCall& c) { return c.name == "close"; }, EIO); },
+     [](PosixFileFaults& f) {
+       f.fail_when([](const FileCall& c) { return c.name == "close"; }, EIO);
+     },
      nullptr, true, rewritten},
     {"the folder's fsync fails after the rename", Place::single, Operation::rewrite,
-     [](FileFaults& f) { f.fail_when(folder_fsync(f), EIO); }, "Input/output error", false,
+     [](PosixFileFaults& f) { f.fail_when(folder_fsync(f), EIO); }, "Input/output error", false,
      rewritten},
     {"the folder's fsync fails after an append creates the file", Place::missing, Operation::append,
-     [](FileFaults& f) { f.fail_when(folder_fsync(f), EIO); }, "Input/output error", false,
+     [](PosixFileFaults& f) { f.fail_when(folder_fsync(f), EIO); }, "Input/output error", false,
      listing},
     {"a folder that cannot be flushed says EINVAL", Place::single, Operation::rewrite,
-     [](FileFaults& f) { f.fail_when(folder_fsync(f), EINVAL); }, nullptr, true, rewritten},
+     [](PosixFileFaults& f) { f.fail_when(folder_fsync(f), EINVAL); }, nullptr, true, rewritten},
     {"the file's state cannot be read", Place::single, Operation::rewrite,
-     [](FileFaults& f) { f.fail("lstat", EIO); }, "Input/output error", true, old_bytes},
+     [](PosixFileFaults& f) { f.fail("lstat", EIO); }, "Input/output error", true, old_bytes},
     {"no unnamed files here (EOPNOTSUPP)", Place::single, Operation::rewrite,
-     [](FileFaults& f) { f.fail_when(opens_unnamed, EOPNOTSUPP); }, nullptr, true, rewritten},
+     [](PosixFileFaults& f) { f.fail_when(opens_unnamed, EOPNOTSUPP); }, nullptr, true, rewritten},
     {"no unnamed files here (EISDIR)", Place::missing, Operation::rewrite,
-     [](FileFaults& f) { f.fail_when(opens_unnamed, EISDIR); }, nullptr, true, rewritten},
+     [](PosixFileFaults& f) { f.fail_when(opens_unnamed, EISDIR); }, nullptr, true, rewritten},
     {"a link the kernel refuses, to a file, is not rewritten through", Place::link_to_file,
      Operation::rewrite, refuse_the_link, "Permission denied", true, old_bytes},
     {"a link the kernel refuses, to a file, is not appended through", Place::link_to_file,
@@ -244,16 +249,16 @@ const FaultCase fault_cases[] = {
     {"a link the kernel refuses, to nothing, creates nothing by an append", Place::link_to_nothing,
      Operation::append, refuse_the_link, "Permission denied", true, "<missing>"},
     {"the append's fsync fails and so does its take-back", Place::single, Operation::append,
-     [](FileFaults& f) {
+     [](PosixFileFaults& f) {
        f.fail("fsync", EIO);
        f.fail("ftruncate", EIO);
      },
      "Input/output error; the file may still hold the listing", true, appended},
     {"a failed first append leaves no empty file", Place::missing, Operation::append,
-     [](FileFaults& f) { f.fail("fsync", EIO); }, "Input/output error", true, "<missing>"},
+     [](PosixFileFaults& f) { f.fail("fsync", EIO); }, "Input/output error", true, "<missing>"},
     {"a failed first append through a link leaves no empty file", Place::link_to_nothing,
-     Operation::append, [](FileFaults& f) { f.fail("fsync", EIO); }, "Input/output error", true,
-     "<missing>"},
+     Operation::append, [](PosixFileFaults& f) { f.fail("fsync", EIO); }, "Input/output error",
+     true, "<missing>"},
     {"a first append failing at the new file's state leaves no empty file", Place::missing,
      Operation::append, fails_once_the_file_is_made("fstat"), "Input/output error", true,
      "<missing>"},
@@ -262,7 +267,7 @@ const FaultCase fault_cases[] = {
      "Input/output error", true, "<missing>"},
     {"a failed first rewrite through a link, written in place, leaves no file",
      Place::link_to_nothing, Operation::rewrite,
-     [](FileFaults& f) {
+     [](PosixFileFaults& f) {
        f.fail("fchown", EPERM);
        f.fail("fsync", EIO);
      },
@@ -273,34 +278,34 @@ const FaultCase fault_cases[] = {
      refuse_as_anothers_file, "Permission denied", true, old_bytes},
     {"a rewrite in place of a file that may not be read, failing at fsync, holds the listing",
      Place::two_links, Operation::rewrite,
-     [](FileFaults& f) {
+     [](PosixFileFaults& f) {
        f.fail_when(opens_to_read_and_write, EACCES);
        f.fail("fsync", EIO);
      },
      "Input/output error; the file may still hold the listing", true, listing},
     {"a rewrite in place of a file not read back, failing at fsync, holds the listing",
      Place::two_links, Operation::rewrite,
-     [](FileFaults& f) {
+     [](PosixFileFaults& f) {
        f.fail("pread", EIO);
        f.fail("fsync", EIO);
      },
      "Input/output error; the file may still hold the listing", true, listing},
     {"a rewrite in place of a file that may not be read, cut short, is left incomplete",
      Place::two_links, Operation::rewrite,
-     [](FileFaults& f) {
+     [](PosixFileFaults& f) {
        f.fail_when(opens_to_read_and_write, EACCES);
        cut_short(f);
      },
      "No space left on device; the file is left incomplete", true, "new \n"},
     {"a rewrite in place of a file that may not be read, taking nothing, leaves it whole",
      Place::two_links, Operation::rewrite,
-     [](FileFaults& f) {
+     [](PosixFileFaults& f) {
        f.fail_when(opens_to_read_and_write, EACCES);
        f.cut_write(1, 0);
      },
      "No space left on device", true, old_bytes},
     {"a file that may be written but not read is still rewritten in place", Place::two_links,
-     Operation::rewrite, [](FileFaults& f) { f.fail_when(opens_to_read_and_write, EACCES); },
+     Operation::rewrite, [](PosixFileFaults& f) { f.fail_when(opens_to_read_and_write, EACCES); },
      nullptr, true, rewritten, Inode::same},
     {"no extended attributes here (EOPNOTSUPP): the file is still replaced", Place::single,
      Operation::rewrite, no_extended_attributes, nullptr, true, rewritten, Inode::new_one},
@@ -309,10 +314,10 @@ const FaultCase fault_cases[] = {
     {"no /proc: a new roster is still made", Place::missing, Operation::rewrite, no_proc, nullptr,
      true, rewritten},
     {"the folder cannot be opened to flush it", Place::single, Operation::rewrite,
-     [](FileFaults& f) { f.fail_when(opens_folder, EACCES); }, "Permission denied", false,
+     [](PosixFileFaults& f) { f.fail_when(opens_folder, EACCES); }, "Permission denied", false,
      rewritten},
     {"no unnamed files, and the rename fails", Place::single, Operation::rewrite,
-     [](FileFaults& f) {
+     [](PosixFileFaults& f) {
        f.fail_when(opens_unnamed, EINVAL);
        f.fail("rename", EIO);
      },
@@ -331,7 +336,7 @@ TEST_P(InjectedFault, IsReportedAndLeavesAWholeFileAndNoTemporary) {
   ::stat("data1.txt", &before);
   WriteResult result;
   {
-    FileFaults faults;
+    PosixFileFaults faults;
     c.plant(faults);
     result = c.operation == Operation::rewrite ? replace_file("data1.txt", listing)
                                                : append_file("data1.txt", listing);
@@ -382,7 +387,7 @@ TEST(ReplaceFile, TheNewFileIsOnDiskBeforeItTakesTheName) {
                    (place == Place::missing ? ", new file" : ", over the old one"));
       TempDir dir;
       arrange(place);
-      FileFaults faults;
+      PosixFileFaults faults;
       if (!unnamed) {
         faults.fail_when(opens_unnamed, EOPNOTSUPP);
       }
@@ -422,7 +427,7 @@ TEST(RecordFiles, EachListingGoesOutInOneWrite) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     arrange(c.place);
-    FileFaults faults;
+    PosixFileFaults faults;
     const WriteResult result = c.operation == Operation::rewrite
                                    ? replace_file("data1.txt", listing)
                                    : append_file("data1.txt", listing);
@@ -456,7 +461,7 @@ TEST(RecordFiles, WaysOutWaitWhileAListingIsWrittenButNotWhileTheLockIsAwaited) 
       bool crash_let_through = false;
       bool none_held_at_lock = false;
       {
-        FileFaults faults;
+        PosixFileFaults faults;
         faults.before_each([&](const FileCall& call) {
           sigset_t now;
           sigprocmask(SIG_BLOCK, nullptr, &now);
@@ -496,7 +501,7 @@ TEST(ReplaceFile, AKillAtAnyCallLeavesNoTemporaryName) {
   {
     TempDir dir;
     arrange(Place::single);
-    FileFaults faults;
+    PosixFileFaults faults;
     ASSERT_EQ(replace_file("data1.txt", listing).outcome, WriteOutcome::written);
     calls = faults.calls();
   }
@@ -507,7 +512,7 @@ TEST(ReplaceFile, AKillAtAnyCallLeavesNoTemporaryName) {
     arrange(Place::single);
     const pid_t pid = ::fork();
     if (pid == 0) {
-      FileFaults faults;
+      PosixFileFaults faults;
       std::size_t seen = 0;
       faults.before_each([&seen, k](const FileCall&) {
         if (seen++ == k) {
@@ -546,9 +551,9 @@ int refusals_told_to = -1;
     refusals_told_to = ::dup2(tell_refusals, 3);
   }
   ::close_range(tell_refusals >= 0 ? 4 : 3, ~0U, 0);
-  file_calls = real_file_calls();
+  posix_file_calls = real_posix_file_calls();
   if (tell_refusals >= 0) {
-    file_calls.flock = [](int fd, int operation) {
+    posix_file_calls.flock = [](int fd, int operation) {
       const int result = ::flock(fd, operation);
       if (result != 0 && errno == EWOULDBLOCK) {
         const ssize_t told = ::write(refusals_told_to, "r", 1);
@@ -586,7 +591,7 @@ TEST(AppendFile, AnotherCopysListingOutlivesThisCopysTakeBack) {
   int b_status = 0;
   WriteResult result;
   {
-    FileFaults faults;
+    PosixFileFaults faults;
     faults.fail("fsync", EIO);
     faults.before_each([&](const FileCall& call) {
       if (call.name != "fsync" || copy_b >= 0) {
@@ -623,14 +628,14 @@ TEST(AppendFile, WhatAnotherCopyWritesMeanwhileStays) {
   const auto other_removes = [] {
     return ::unlink("data1.txt") == 0 ? WriteResult{} : WriteResult{WriteOutcome::failed};
   };
-  const auto no_lock_at_all = [](FileFaults& f) {
+  const auto no_lock_at_all = [](PosixFileFaults& f) {
     f.fail("flock", ENOLCK);
     f.fail("fcntl_lock", ENOLCK);
   };
   struct Case {
     const char* what;
     const char* before;  // this copy's call the other copy writes before
-    std::function<void(FileFaults&)> plant;
+    std::function<void(PosixFileFaults&)> plant;
     std::function<WriteResult()> other_write;
     WriteOutcome outcome;
     std::string reason;
@@ -639,18 +644,18 @@ TEST(AppendFile, WhatAnotherCopyWritesMeanwhileStays) {
   };
   const Case cases[] = {
       {"it appends while this copy waits for the lock, then this copy's fsync fails", "flock",
-       [](FileFaults& f) { f.fail("fsync", EIO); }, other_appends, WriteOutcome::failed,
+       [](PosixFileFaults& f) { f.fail("fsync", EIO); }, other_appends, WriteOutcome::failed,
        "Input/output error", old_bytes + other},
-      {"it replaces the file while this copy waits for the lock", "flock", [](FileFaults&) {},
+      {"it replaces the file while this copy waits for the lock", "flock", [](PosixFileFaults&) {},
        other_replaces, WriteOutcome::written, "", other + listing},
-      {"it removes the file while this copy waits for the lock", "flock", [](FileFaults&) {},
+      {"it removes the file while this copy waits for the lock", "flock", [](PosixFileFaults&) {},
        other_removes, WriteOutcome::written, "", listing},
       {"it appends while this copy waits for the lock, up to where this copy's listing passes "
        "the file-size limit",
-       "flock", [](FileFaults&) {}, other_appends, WriteOutcome::failed, "File too large",
+       "flock", [](PosixFileFaults&) {}, other_appends, WriteOutcome::failed, "File too large",
        old_bytes + other, old_bytes.size() + other.size() + listing.size() - 1},
       {"no lock to be had: it appends after this copy's write, whose fsync then fails", "fsync",
-       [&no_lock_at_all](FileFaults& f) {
+       [&no_lock_at_all](PosixFileFaults& f) {
          no_lock_at_all(f);
          f.fail("fsync", EIO);
        },
@@ -665,7 +670,7 @@ TEST(AppendFile, WhatAnotherCopyWritesMeanwhileStays) {
     bool other_written = false;
     {
       const FileSizeLimit limit(c.size_limit);
-      FileFaults faults;
+      PosixFileFaults faults;
       c.plant(faults);
       bool done = false;
       faults.before_each([&](const FileCall& call) {
@@ -705,7 +710,7 @@ TEST(RecordFiles, WhereFlockIsMissingTheOpenFileIsLockedForTheWrite) {
     struct stat st {};
     ASSERT_EQ(::stat("data1.txt", &st), 0);
     bool locked_at_write = false;
-    FileFaults faults;
+    PosixFileFaults faults;
     faults.fail("flock", ENOLCK);
     faults.before_each([&](const FileCall& call) {
       if (call.name == "write") {
@@ -721,7 +726,7 @@ TEST(RecordFiles, WhereFlockIsMissingTheOpenFileIsLockedForTheWrite) {
 
 // How a write waits on the faked clock, told by the notice it is given.
 struct Told {
-  const FileFaults* faults = nullptr;
+  const PosixFileFaults* faults = nullptr;
   int times = 0;
   std::chrono::milliseconds at{};  // on the faked clock, the last time
 };
@@ -776,7 +781,7 @@ TEST(RecordFiles, ALockAnotherProgramHoldsIsWaitedForWithinThePatience) {
     Told told;
     WriteResult result;
     {
-      FileFaults faults;
+      PosixFileFaults faults;
       told.faults = &faults;
       faults.fake_time();
       if (c.flock_missing) {
@@ -867,7 +872,7 @@ TEST(RecordFileWait, TheOperatorIsToldWhileTheDeskWaitsThenThatTheFileIsInUse) {
     if (c.roster_there) {
       write_file("data1.txt", old_bytes);
     }
-    FileFaults faults;
+    PosixFileFaults faults;
     faults.fake_time();
     faults.fail_when([](const FileCall& call) { return call.name == "flock"; }, EWOULDBLOCK);
     Session s;
@@ -890,7 +895,7 @@ TEST(RecordFileWait, TheOperatorIsToldWhileTheDeskWaitsThenThatTheFileIsInUse) {
 
 TEST(RosterWriteFailure, ANameThatMayNotSurviveAPowerCutIsReported) {
   TempDir dir;
-  FileFaults faults;
+  PosixFileFaults faults;
   faults.fail_when(folder_fsync(faults), EIO);
   Session s;
   s.port.key().type("1").type("1").type("Alfa").at(14, 10).key();

@@ -243,7 +243,7 @@ TEST(AppendFile, AListingReachesAPipeWholeOrNotAtAll) {
     bool held_while_waiting = false;
     WriteResult result;
     {
-      FileFaults faults;
+      PosixFileFaults faults;
       faults.before_each([&](const FileCall& call) {
         sigset_t now;
         sigprocmask(SIG_BLOCK, nullptr, &now);
@@ -303,7 +303,7 @@ TEST(AppendFile, APipeTheKernelRefusesGetsNothing) {
   ASSERT_GE(reader, 0);
   WriteResult result;
   {
-    FileFaults faults;
+    PosixFileFaults faults;
     faults.fail_when(
         [](const FileCall& c) {
           return c.name == "open" && c.path == "data2.txt" && (c.flags & O_CREAT) != 0;

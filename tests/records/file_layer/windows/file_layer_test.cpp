@@ -15,9 +15,9 @@
 #include <windows.h>
 
 #include "records/file_layer/file_layer.h"
-#include "records/file_layer/windows/write_steps.h"
-#include "tests/support/scripted_console.h"
+#include "records/file_layer/patience.h"
 #include "tests/support/file_layer/windows/file_faults.h"
+#include "tests/support/scripted_console.h"
 
 namespace noxel::testing {
 namespace {
@@ -422,6 +422,7 @@ WaitNotice notice_to(Told& told) {
 
 const auto patience_ms = static_cast<ULONGLONG>(write_patience.count());
 const auto notice_ms = static_cast<ULONGLONG>(wait_notice_after.count());
+const auto step_ms = static_cast<ULONGLONG>(wait_step.count());
 
 // Another program in the way is waited out for a bounded time only, by
 // either write, and the operator is told once why the desk stands still.
@@ -438,10 +439,10 @@ TEST(WindowsFileLayer, PatienceIsBoundedAndTold) {
     let_go();
     EXPECT_EQ(result.reason, in_use);
     EXPECT_GE(faults.waited(), patience_ms);
-    EXPECT_LE(faults.waited(), patience_ms + retry_step_ms);
+    EXPECT_LE(faults.waited(), patience_ms + step_ms);
     EXPECT_EQ(told.times, 1);
     EXPECT_GE(told.at, notice_ms);
-    EXPECT_LT(told.at, notice_ms + retry_step_ms);
+    EXPECT_LT(told.at, notice_ms + step_ms);
   }
 }
 

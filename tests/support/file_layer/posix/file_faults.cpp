@@ -7,8 +7,8 @@ namespace noxel::testing {
 
 namespace {
 
-FileFaults* active = nullptr;
-FileCalls real = real_file_calls();
+PosixFileFaults* active = nullptr;
+PosixFileCalls real = real_posix_file_calls();
 
 // Records the call; false when it is to fail (errno is then set).
 bool go_on(FileCall call) { return active->intercept(call); }
@@ -138,60 +138,60 @@ int clock_gettime_call(clockid_t clock, struct timespec* now) {
 
 }  // namespace
 
-FileFaults::FileFaults() : previous_(file_calls) {
+PosixFileFaults::PosixFileFaults() : previous_(posix_file_calls) {
   active = this;
-  file_calls = {.open = open_call,
-                .close = close_call,
-                .write = write_call,
-                .pread = pread_call,
-                .pwrite = pwrite_call,
-                .fsync = fsync_call,
-                .ftruncate = ftruncate_call,
-                .fallocate = fallocate_call,
-                .flock = flock_call,
-                .fstat = fstat_call,
-                .lstat = lstat_call,
-                .readlink = readlink_call,
-                .access = access_call,
-                .fchown = fchown_call,
-                .fchmod = fchmod_call,
-                .link = link_call,
-                .rename = rename_call,
-                .unlink = unlink_call,
-                .mkostemp = mkostemp_call,
-                .stat = stat_call,
-                .lseek = lseek_call,
-                .fcntl_lock = fcntl_lock_call,
-                .fcntl = fcntl_call,
-                .ioctl = ioctl_call,
-                .poll = poll_call,
-                .flistxattr = flistxattr_call,
-                .clock_gettime = clock_gettime_call};
+  posix_file_calls = {.open = open_call,
+                      .close = close_call,
+                      .write = write_call,
+                      .pread = pread_call,
+                      .pwrite = pwrite_call,
+                      .fsync = fsync_call,
+                      .ftruncate = ftruncate_call,
+                      .fallocate = fallocate_call,
+                      .flock = flock_call,
+                      .fstat = fstat_call,
+                      .lstat = lstat_call,
+                      .readlink = readlink_call,
+                      .access = access_call,
+                      .fchown = fchown_call,
+                      .fchmod = fchmod_call,
+                      .link = link_call,
+                      .rename = rename_call,
+                      .unlink = unlink_call,
+                      .mkostemp = mkostemp_call,
+                      .stat = stat_call,
+                      .lseek = lseek_call,
+                      .fcntl_lock = fcntl_lock_call,
+                      .fcntl = fcntl_call,
+                      .ioctl = ioctl_call,
+                      .poll = poll_call,
+                      .flistxattr = flistxattr_call,
+                      .clock_gettime = clock_gettime_call};
 }
 
-FileFaults::~FileFaults() {
-  file_calls = previous_;
+PosixFileFaults::~PosixFileFaults() {
+  posix_file_calls = previous_;
   active = nullptr;
 }
 
-void FileFaults::fail(const std::string& name, int error, int nth) {
+void PosixFileFaults::fail(const std::string& name, int error, int nth) {
   faults_.push_back({[name](const FileCall& call) { return call.name == name; }, error, nth});
 }
 
-void FileFaults::fail_when(std::function<bool(const FileCall&)> when, int error) {
+void PosixFileFaults::fail_when(std::function<bool(const FileCall&)> when, int error) {
   faults_.push_back({std::move(when), error, 0});
 }
 
-void FileFaults::cut_write(int nth, std::size_t bytes) {
+void PosixFileFaults::cut_write(int nth, std::size_t bytes) {
   cut_nth_ = nth;
   cut_bytes_ = bytes;
 }
 
-void FileFaults::before_each(std::function<void(const FileCall&)> action) {
+void PosixFileFaults::before_each(std::function<void(const FileCall&)> action) {
   before_each_ = std::move(action);
 }
 
-std::size_t FileFaults::count(const std::string& name) const {
+std::size_t PosixFileFaults::count(const std::string& name) const {
   std::size_t n = 0;
   for (const FileCall& call : calls_) {
     n += call.name == name ? 1U : 0U;
@@ -199,8 +199,8 @@ std::size_t FileFaults::count(const std::string& name) const {
   return n;
 }
 
-long FileFaults::find(const std::string& name,
-                      const std::function<bool(const FileCall&)>& also) const {
+long PosixFileFaults::find(const std::string& name,
+                           const std::function<bool(const FileCall&)>& also) const {
   for (std::size_t i = 0; i < calls_.size(); ++i) {
     if (calls_[i].name == name && (!also || also(calls_[i]))) {
       return static_cast<long>(i);
@@ -209,7 +209,7 @@ long FileFaults::find(const std::string& name,
   return -1;
 }
 
-bool FileFaults::intercept(FileCall& call) {
+bool PosixFileFaults::intercept(FileCall& call) {
   call.index = calls_.size();
   calls_.push_back(call);
   if (before_each_) {
@@ -229,7 +229,7 @@ bool FileFaults::intercept(FileCall& call) {
   return true;
 }
 
-std::size_t FileFaults::write_cap(std::size_t size) {
+std::size_t PosixFileFaults::write_cap(std::size_t size) {
   ++writes_;
   return writes_ == cut_nth_ && cut_bytes_ < size ? cut_bytes_ : size;
 }

@@ -24,12 +24,12 @@ struct FileCall {
 };
 
 // While it lives, the file layer's calls go through it.
-class FileFaults {
+class PosixFileFaults {
  public:
-  FileFaults();
-  ~FileFaults();
-  FileFaults(const FileFaults&) = delete;
-  FileFaults& operator=(const FileFaults&) = delete;
+  PosixFileFaults();
+  ~PosixFileFaults();
+  PosixFileFaults(const PosixFileFaults&) = delete;
+  PosixFileFaults& operator=(const PosixFileFaults&) = delete;
 
   // The `nth` call named `name` (1 for the first) fails with `error`
   // without being made.
@@ -74,7 +74,7 @@ class FileFaults {
   int writes_ = 0;
   bool faking_time_ = false;
   std::chrono::milliseconds faked_{};
-  FileCalls previous_;
+  PosixFileCalls previous_;
 };
 
 }  // namespace noxel::testing

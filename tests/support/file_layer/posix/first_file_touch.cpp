@@ -7,7 +7,7 @@
 namespace noxel::testing {
 
 struct FirstFileTouch::Watch {
-  FileFaults faults;
+  PosixFileFaults faults;
   bool touched = false;
 };
 

@@ -15,65 +15,82 @@ bool go_on(const char* name, const wchar_t* path = nullptr) { return active->go_
 
 WindowsFileCalls recording_calls() {
   return {
-      [](const wchar_t* path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
-        return go_on("create_file", path)
-                   ? real.create_file(path, access, share, disposition, flags)
-                   : INVALID_HANDLE_VALUE;
-      },
+      .create_file =
+          [](const wchar_t* path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
+            return go_on("create_file", path)
+                       ? real.create_file(path, access, share, disposition, flags)
+                       : INVALID_HANDLE_VALUE;
+          },
       // A close that fails still frees the handle.
-      [](HANDLE file) {
-        if (!go_on("close_handle")) {
-          const DWORD error = ::GetLastError();
-          real.close_handle(file);
-          ::SetLastError(error);
-          return FALSE;
-        }
-        return real.close_handle(file);
-      },
-      [](HANDLE file, void* bytes, DWORD size, DWORD* got, ULONGLONG offset) {
-        return go_on("read_at") ? real.read_at(file, bytes, size, got, offset) : FALSE;
-      },
-      [](HANDLE file, const void* bytes, DWORD size, DWORD* put, ULONGLONG offset) {
-        return go_on("write_at") ? real.write_at(file, bytes, active->write_cap(size), put, offset)
-                                 : FALSE;
-      },
-      [](HANDLE file) {
-        return go_on("flush_file_buffers") ? real.flush_file_buffers(file) : FALSE;
-      },
-      [](HANDLE file, DWORD flags) {
-        return go_on("lock_file") ? real.lock_file(file, flags) : FALSE;
-      },
-      [](HANDLE file) { return go_on("unlock_file") ? real.unlock_file(file) : FALSE; },
-      [](HANDLE file, BY_HANDLE_FILE_INFORMATION* info) {
-        return go_on("get_file_information") ? real.get_file_information(file, info) : FALSE;
-      },
-      [](HANDLE file, ULONGLONG size) {
-        return go_on("set_end_of_file") ? real.set_end_of_file(file, size) : FALSE;
-      },
-      [](const wchar_t* path) {
-        if (!go_on("get_file_attributes", path)) {
-          return INVALID_FILE_ATTRIBUTES;
-        }
-        return active->seen_as_link(path) ? FILE_ATTRIBUTE_REPARSE_POINT
-                                          : real.get_file_attributes(path);
-      },
-      [](const wchar_t* path, DWORD* attributes, DWORD* type) {
-        return go_on("look_through", path) ? real.look_through(path, attributes, type) : FALSE;
-      },
-      [](const wchar_t* replaced, const wchar_t* replacement) {
-        return go_on("replace_file", replaced) ? real.replace_file(replaced, replacement) : FALSE;
-      },
-      [](const wchar_t* from, const wchar_t* to, DWORD flags) {
-        return go_on("move_file", to) ? real.move_file(from, to, flags) : FALSE;
-      },
-      [](const wchar_t* path) {
-        return go_on("delete_file", path) ? real.delete_file(path) : FALSE;
-      },
-      [](DWORD milliseconds) {
-        active->sleep(milliseconds);
-        go_on("sleep");
-      },
-      [] { return active->tick(); },
+      .close_handle =
+          [](HANDLE file) {
+            if (!go_on("close_handle")) {
+              const DWORD error = ::GetLastError();
+              real.close_handle(file);
+              ::SetLastError(error);
+              return FALSE;
+            }
+            return real.close_handle(file);
+          },
+      .read_at =
+          [](HANDLE file, void* bytes, DWORD size, DWORD* got, ULONGLONG offset) {
+            return go_on("read_at") ? real.read_at(file, bytes, size, got, offset) : FALSE;
+          },
+      .write_at =
+          [](HANDLE file, const void* bytes, DWORD size, DWORD* put, ULONGLONG offset) {
+            return go_on("write_at")
+                       ? real.write_at(file, bytes, active->write_cap(size), put, offset)
+                       : FALSE;
+          },
+      .flush_file_buffers =
+          [](HANDLE file) {
+            return go_on("flush_file_buffers") ? real.flush_file_buffers(file) : FALSE;
+          },
+      .lock_file =
+          [](HANDLE file, DWORD flags) {
+            return go_on("lock_file") ? real.lock_file(file, flags) : FALSE;
+          },
+      .unlock_file =
+          [](HANDLE file) { return go_on("unlock_file") ? real.unlock_file(file) : FALSE; },
+      .get_file_information =
+          [](HANDLE file, BY_HANDLE_FILE_INFORMATION* info) {
+            return go_on("get_file_information") ? real.get_file_information(file, info) : FALSE;
+          },
+      .set_end_of_file =
+          [](HANDLE file, ULONGLONG size) {
+            return go_on("set_end_of_file") ? real.set_end_of_file(file, size) : FALSE;
+          },
+      .get_file_attributes =
+          [](const wchar_t* path) {
+            if (!go_on("get_file_attributes", path)) {
+              return INVALID_FILE_ATTRIBUTES;
+            }
+            return active->seen_as_link(path) ? FILE_ATTRIBUTE_REPARSE_POINT
+                                              : real.get_file_attributes(path);
+          },
+      .look_through =
+          [](const wchar_t* path, DWORD* attributes, DWORD* type) {
+            return go_on("look_through", path) ? real.look_through(path, attributes, type) : FALSE;
+          },
+      .replace_file =
+          [](const wchar_t* replaced, const wchar_t* replacement) {
+            return go_on("replace_file", replaced) ? real.replace_file(replaced, replacement)
+                                                   : FALSE;
+          },
+      .move_file =
+          [](const wchar_t* from, const wchar_t* to, DWORD flags) {
+            return go_on("move_file", to) ? real.move_file(from, to, flags) : FALSE;
+          },
+      .delete_file =
+          [](const wchar_t* path) {
+            return go_on("delete_file", path) ? real.delete_file(path) : FALSE;
+          },
+      .sleep =
+          [](DWORD milliseconds) {
+            active->sleep(milliseconds);
+            go_on("sleep");
+          },
+      .tick = [] { return active->tick(); },
   };
 }
 
