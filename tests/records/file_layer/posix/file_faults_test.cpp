@@ -1,7 +1,7 @@
 // The file layer with its system calls made to fail or recorded: every
 // failure reported with nothing half-written and no temporary file left,
 // the order the calls come in, the signals held around them, a kill at any
-// of them, and two copies appending at once.
+// of them, and two desks appending at once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "records/file_layer/file_layer.h"
-#include "tests/support/case_name.h"
+#include "tests/support/file_layer/expect_result.h"
 #include "tests/support/file_layer/posix/file_faults.h"
 #include "tests/support/file_layer/posix/file_size_limit.h"
 #include "tests/support/folder_names.h"
@@ -65,7 +65,7 @@ std::function<bool(const FileCall&)> folder_fsync(const PosixFileFaults& faults)
   };
 }
 
-enum class Place { missing, single, two_links, null_device, link_to_file, link_to_nothing };
+enum class Target { missing, single, two_links, null_device, link_to_file, link_to_nothing };
 enum class Operation { rewrite, append };
 
 // Whether data1.txt is the same file afterwards, for the rows that say.
@@ -73,32 +73,32 @@ enum class Inode { any, same, new_one };
 
 struct FaultCase {
   const char* what;
-  Place place;
+  Target target;
   Operation operation;
   std::function<void(PosixFileFaults&)> plant;
-  const char* reason;  // nullptr: written
-  bool synced;
-  std::string data1;  // afterwards
+  const char* reason = nullptr;  // nullptr: written
+  bool synced = true;            // false: written, the folder not flushed
+  std::string data1;             // afterwards
   Inode inode = Inode::any;
 };
 
-void arrange(Place place) {
-  if (place == Place::null_device) {
+void arrange(Target target) {
+  if (target == Target::null_device) {
     fs::create_symlink("/dev/null", "data1.txt");
     return;
   }
-  if (place == Place::link_to_file || place == Place::link_to_nothing) {
+  if (target == Target::link_to_file || target == Target::link_to_nothing) {
     fs::create_symlink("kept.txt", "data1.txt");
   }
-  if (place == Place::link_to_file) {
+  if (target == Target::link_to_file) {
     write_file("kept.txt", old_bytes);
     ASSERT_EQ(::chmod("kept.txt", 0640), 0);
   }
-  if (place == Place::single || place == Place::two_links) {
+  if (target == Target::single || target == Target::two_links) {
     write_file("data1.txt", old_bytes);
     ASSERT_EQ(::chmod("data1.txt", 0640), 0);
   }
-  if (place == Place::two_links) {
+  if (target == Target::two_links) {
     ASSERT_EQ(::link("data1.txt", "other.txt"), 0);
   }
 }
@@ -172,166 +172,331 @@ std::function<void(PosixFileFaults&)> fails_once_the_file_is_made(const char* st
 }
 
 const FaultCase fault_cases[] = {
-    {"the new file's fsync fails", Place::single, Operation::rewrite,
-     [](PosixFileFaults& f) { f.fail("fsync", EIO); }, "Input/output error", true, old_bytes},
-    {"the rename fails", Place::single, Operation::rewrite,
-     [](PosixFileFaults& f) { f.fail("rename", EIO); }, "Input/output error", true, old_bytes},
-    {"naming the new file fails", Place::single, Operation::rewrite,
-     [](PosixFileFaults& f) { f.fail("link", EIO); }, "Input/output error", true, old_bytes},
-    {"a new file's name is refused", Place::missing, Operation::rewrite,
-     [](PosixFileFaults& f) { f.fail("link", ENOSPC); }, "No space left on device", true,
-     "<missing>"},
-    {"a full disk refuses the new file before a byte", Place::single, Operation::rewrite,
-     [](PosixFileFaults& f) { f.fail("fallocate", ENOSPC); }, "No space left on device", true,
-     old_bytes},
-    {"a full disk refuses the append before a byte", Place::single, Operation::append,
-     [](PosixFileFaults& f) { f.fail("fallocate", ENOSPC); }, "No space left on device", true,
-     old_bytes},
-    {"a full disk refuses the rewrite in place", Place::two_links, Operation::rewrite,
-     [](PosixFileFaults& f) { f.fail("fallocate", ENOSPC); }, "No space left on device", true,
-     old_bytes},
-    {"a file system that cannot reserve", Place::single, Operation::append,
-     [](PosixFileFaults& f) { f.fail("fallocate", EOPNOTSUPP); }, nullptr, true, appended},
-    {"a file system without locks", Place::single, Operation::append,
-     [](PosixFileFaults& f) { f.fail("flock", ENOLCK); }, nullptr, true, appended},
-    {"a file system that does not lock", Place::two_links, Operation::rewrite,
-     [](PosixFileFaults& f) { f.fail("flock", EOPNOTSUPP); }, nullptr, true, rewritten},
-    {"the wait for the lock is interrupted", Place::single, Operation::append,
-     [](PosixFileFaults& f) { f.fail("flock", EINTR); }, nullptr, true, appended},
-    {"the append's fsync fails", Place::single, Operation::append,
-     [](PosixFileFaults& f) { f.fail("fsync", EIO); }, "Input/output error", true, old_bytes},
-    {"the append is cut short: taken back, never written on", Place::single, Operation::append,
-     cut_short, "No space left on device", true, old_bytes},
-    {"the rewrite in place is cut short: put back, never written on", Place::two_links,
-     Operation::rewrite, cut_short, "No space left on device", true, old_bytes},
-    {"the new file is cut short: never written on", Place::single, Operation::rewrite, cut_short,
-     "No space left on device", true, old_bytes},
-    {"a device takes the listing in parts", Place::null_device, Operation::append,
-     [](PosixFileFaults& f) { f.cut_write(1, 2); }, nullptr, true, ""},
-    {"a device takes part of the listing, then fails", Place::null_device, Operation::append,
-     [](PosixFileFaults& f) {
-       f.cut_write(1, 2);
-       f.fail("write", EIO, 2);
-     },
-     "Only part of the listing was taken", true, ""},
-    {"the rewrite in place fails at fsync", Place::two_links, Operation::rewrite,
-     [](PosixFileFaults& f) { f.fail("fsync", EIO); }, "Input/output error", true, old_bytes},
-    {"a close that fails after the append's fsync", Place::single, Operation::append,
-     [](PosixFileFaults& f) {
-       f.fail_when([](const FileCall& c) { return c.name == "close"; }, EIO);
-     },
-     nullptr, true, appended},
-    {"a close that fails after the new file's fsync", Place::single, Operation::rewrite,
-     [](PosixFileFaults& f) {
-       f.fail_when([](const FileCall& c) { return c.name == "close"; }, EIO);
-     },
-     nullptr, true, rewritten},
-    {"the folder's fsync fails after the rename", Place::single, Operation::rewrite,
-     [](PosixFileFaults& f) { f.fail_when(folder_fsync(f), EIO); }, "Input/output error", false,
-     rewritten},
-    {"the folder's fsync fails after an append creates the file", Place::missing, Operation::append,
-     [](PosixFileFaults& f) { f.fail_when(folder_fsync(f), EIO); }, "Input/output error", false,
-     listing},
-    {"a folder that cannot be flushed says EINVAL", Place::single, Operation::rewrite,
-     [](PosixFileFaults& f) { f.fail_when(folder_fsync(f), EINVAL); }, nullptr, true, rewritten},
-    {"the file's state cannot be read", Place::single, Operation::rewrite,
-     [](PosixFileFaults& f) { f.fail("lstat", EIO); }, "Input/output error", true, old_bytes},
-    {"no unnamed files here (EOPNOTSUPP)", Place::single, Operation::rewrite,
-     [](PosixFileFaults& f) { f.fail_when(opens_unnamed, EOPNOTSUPP); }, nullptr, true, rewritten},
-    {"no unnamed files here (EISDIR)", Place::missing, Operation::rewrite,
-     [](PosixFileFaults& f) { f.fail_when(opens_unnamed, EISDIR); }, nullptr, true, rewritten},
-    {"a link the kernel refuses, to a file, is not rewritten through", Place::link_to_file,
-     Operation::rewrite, refuse_the_link, "Permission denied", true, old_bytes},
-    {"a link the kernel refuses, to a file, is not appended through", Place::link_to_file,
-     Operation::append, refuse_the_link, "Permission denied", true, old_bytes},
-    {"a link the kernel refuses, to nothing, creates nothing by a rewrite", Place::link_to_nothing,
-     Operation::rewrite, refuse_the_link, "Permission denied", true, "<missing>"},
-    {"a link the kernel refuses, to nothing, creates nothing by an append", Place::link_to_nothing,
-     Operation::append, refuse_the_link, "Permission denied", true, "<missing>"},
-    {"the append's fsync fails and so does its take-back", Place::single, Operation::append,
-     [](PosixFileFaults& f) {
-       f.fail("fsync", EIO);
-       f.fail("ftruncate", EIO);
-     },
-     "Input/output error; the file may still hold the listing", true, appended},
-    {"a failed first append leaves no empty file", Place::missing, Operation::append,
-     [](PosixFileFaults& f) { f.fail("fsync", EIO); }, "Input/output error", true, "<missing>"},
-    {"a failed first append through a link leaves no empty file", Place::link_to_nothing,
-     Operation::append, [](PosixFileFaults& f) { f.fail("fsync", EIO); }, "Input/output error",
-     true, "<missing>"},
-    {"a first append failing at the new file's state leaves no empty file", Place::missing,
-     Operation::append, fails_once_the_file_is_made("fstat"), "Input/output error", true,
-     "<missing>"},
-    {"a first append through a link failing at the link's state leaves no empty file",
-     Place::link_to_nothing, Operation::append, fails_once_the_file_is_made("lstat"),
-     "Input/output error", true, "<missing>"},
-    {"a failed first rewrite through a link, written in place, leaves no file",
-     Place::link_to_nothing, Operation::rewrite,
-     [](PosixFileFaults& f) {
-       f.fail("fchown", EPERM);
-       f.fail("fsync", EIO);
-     },
-     "Input/output error", true, "<missing>"},
-    {"another user's file the kernel refuses is not rewritten", Place::single, Operation::rewrite,
-     refuse_as_anothers_file, "Permission denied", true, old_bytes},
-    {"another user's file the kernel refuses is not appended to", Place::single, Operation::append,
-     refuse_as_anothers_file, "Permission denied", true, old_bytes},
-    {"a rewrite in place of a file that may not be read, failing at fsync, holds the listing",
-     Place::two_links, Operation::rewrite,
-     [](PosixFileFaults& f) {
-       f.fail_when(opens_to_read_and_write, EACCES);
-       f.fail("fsync", EIO);
-     },
-     "Input/output error; the file may still hold the listing", true, listing},
-    {"a rewrite in place of a file not read back, failing at fsync, holds the listing",
-     Place::two_links, Operation::rewrite,
-     [](PosixFileFaults& f) {
-       f.fail("pread", EIO);
-       f.fail("fsync", EIO);
-     },
-     "Input/output error; the file may still hold the listing", true, listing},
-    {"a rewrite in place of a file that may not be read, cut short, is left incomplete",
-     Place::two_links, Operation::rewrite,
-     [](PosixFileFaults& f) {
-       f.fail_when(opens_to_read_and_write, EACCES);
-       cut_short(f);
-     },
-     "No space left on device; the file is left incomplete", true, "new \n"},
-    {"a rewrite in place of a file that may not be read, taking nothing, leaves it whole",
-     Place::two_links, Operation::rewrite,
-     [](PosixFileFaults& f) {
-       f.fail_when(opens_to_read_and_write, EACCES);
-       f.cut_write(1, 0);
-     },
-     "No space left on device", true, old_bytes},
-    {"a file that may be written but not read is still rewritten in place", Place::two_links,
-     Operation::rewrite, [](PosixFileFaults& f) { f.fail_when(opens_to_read_and_write, EACCES); },
-     nullptr, true, rewritten, Inode::same},
-    {"no extended attributes here (EOPNOTSUPP): the file is still replaced", Place::single,
-     Operation::rewrite, no_extended_attributes, nullptr, true, rewritten, Inode::new_one},
-    {"no /proc: the new file takes the name through a hidden one", Place::single,
-     Operation::rewrite, no_proc, nullptr, true, rewritten, Inode::new_one},
-    {"no /proc: a new roster is still made", Place::missing, Operation::rewrite, no_proc, nullptr,
-     true, rewritten},
-    {"the folder cannot be opened to flush it", Place::single, Operation::rewrite,
-     [](PosixFileFaults& f) { f.fail_when(opens_folder, EACCES); }, "Permission denied", false,
-     rewritten},
-    {"no unnamed files, and the rename fails", Place::single, Operation::rewrite,
-     [](PosixFileFaults& f) {
-       f.fail_when(opens_unnamed, EINVAL);
-       f.fail("rename", EIO);
-     },
-     "Input/output error", true, old_bytes},
+    {.what = "the new file's fsync fails",
+     .target = Target::single,
+     .operation = Operation::rewrite,
+     .plant = [](PosixFileFaults& f) { f.fail("fsync", EIO); },
+     .reason = "Input/output error",
+     .data1 = old_bytes},
+    {.what = "the rename fails",
+     .target = Target::single,
+     .operation = Operation::rewrite,
+     .plant = [](PosixFileFaults& f) { f.fail("rename", EIO); },
+     .reason = "Input/output error",
+     .data1 = old_bytes},
+    {.what = "naming the new file fails",
+     .target = Target::single,
+     .operation = Operation::rewrite,
+     .plant = [](PosixFileFaults& f) { f.fail("link", EIO); },
+     .reason = "Input/output error",
+     .data1 = old_bytes},
+    {.what = "a new file's name is refused",
+     .target = Target::missing,
+     .operation = Operation::rewrite,
+     .plant = [](PosixFileFaults& f) { f.fail("link", ENOSPC); },
+     .reason = "No space left on device",
+     .data1 = "<missing>"},
+    {.what = "a full disk refuses the new file before a byte",
+     .target = Target::single,
+     .operation = Operation::rewrite,
+     .plant = [](PosixFileFaults& f) { f.fail("fallocate", ENOSPC); },
+     .reason = "No space left on device",
+     .data1 = old_bytes},
+    {.what = "a full disk refuses the append before a byte",
+     .target = Target::single,
+     .operation = Operation::append,
+     .plant = [](PosixFileFaults& f) { f.fail("fallocate", ENOSPC); },
+     .reason = "No space left on device",
+     .data1 = old_bytes},
+    {.what = "a full disk refuses the rewrite in place",
+     .target = Target::two_links,
+     .operation = Operation::rewrite,
+     .plant = [](PosixFileFaults& f) { f.fail("fallocate", ENOSPC); },
+     .reason = "No space left on device",
+     .data1 = old_bytes},
+    {.what = "a file system that cannot reserve",
+     .target = Target::single,
+     .operation = Operation::append,
+     .plant = [](PosixFileFaults& f) { f.fail("fallocate", EOPNOTSUPP); },
+     .data1 = appended},
+    {.what = "a file system without locks",
+     .target = Target::single,
+     .operation = Operation::append,
+     .plant = [](PosixFileFaults& f) { f.fail("flock", ENOLCK); },
+     .data1 = appended},
+    {.what = "a file system that does not lock",
+     .target = Target::two_links,
+     .operation = Operation::rewrite,
+     .plant = [](PosixFileFaults& f) { f.fail("flock", EOPNOTSUPP); },
+     .data1 = rewritten},
+    {.what = "the wait for the lock is interrupted",
+     .target = Target::single,
+     .operation = Operation::append,
+     .plant = [](PosixFileFaults& f) { f.fail("flock", EINTR); },
+     .data1 = appended},
+    {.what = "the append's fsync fails",
+     .target = Target::single,
+     .operation = Operation::append,
+     .plant = [](PosixFileFaults& f) { f.fail("fsync", EIO); },
+     .reason = "Input/output error",
+     .data1 = old_bytes},
+    {.what = "the append is cut short: cut back off, never written on",
+     .target = Target::single,
+     .operation = Operation::append,
+     .plant = cut_short,
+     .reason = "No space left on device",
+     .data1 = old_bytes},
+    {.what = "the rewrite in place is cut short: put back, never written on",
+     .target = Target::two_links,
+     .operation = Operation::rewrite,
+     .plant = cut_short,
+     .reason = "No space left on device",
+     .data1 = old_bytes},
+    {.what = "the new file is cut short: never written on",
+     .target = Target::single,
+     .operation = Operation::rewrite,
+     .plant = cut_short,
+     .reason = "No space left on device",
+     .data1 = old_bytes},
+    {.what = "a device takes the listing in parts",
+     .target = Target::null_device,
+     .operation = Operation::append,
+     .plant = [](PosixFileFaults& f) { f.cut_write(1, 2); },
+     .data1 = ""},
+    {.what = "a device takes part of the listing, then fails",
+     .target = Target::null_device,
+     .operation = Operation::append,
+     .plant =
+         [](PosixFileFaults& f) {
+           f.cut_write(1, 2);
+           f.fail("write", EIO, 2);
+         },
+     .reason = "Only part of the listing was taken",
+     .data1 = ""},
+    {.what = "the rewrite in place fails at fsync",
+     .target = Target::two_links,
+     .operation = Operation::rewrite,
+     .plant = [](PosixFileFaults& f) { f.fail("fsync", EIO); },
+     .reason = "Input/output error",
+     .data1 = old_bytes},
+    {.what = "a close that fails after the append's fsync",
+     .target = Target::single,
+     .operation = Operation::append,
+     .plant =
+         [](PosixFileFaults& f) {
+           f.fail_when([](const FileCall& c) { return c.name == "close"; }, EIO);
+         },
+     .data1 = appended},
+    {.what = "a close that fails after the new file's fsync",
+     .target = Target::single,
+     .operation = Operation::rewrite,
+     .plant =
+         [](PosixFileFaults& f) {
+           f.fail_when([](const FileCall& c) { return c.name == "close"; }, EIO);
+         },
+     .data1 = rewritten},
+    {.what = "the folder's fsync fails after the rename",
+     .target = Target::single,
+     .operation = Operation::rewrite,
+     .plant = [](PosixFileFaults& f) { f.fail_when(folder_fsync(f), EIO); },
+     .reason = "Input/output error",
+     .synced = false,
+     .data1 = rewritten},
+    {.what = "the folder's fsync fails after an append creates the file",
+     .target = Target::missing,
+     .operation = Operation::append,
+     .plant = [](PosixFileFaults& f) { f.fail_when(folder_fsync(f), EIO); },
+     .reason = "Input/output error",
+     .synced = false,
+     .data1 = listing},
+    {.what = "a folder that cannot be flushed says EINVAL",
+     .target = Target::single,
+     .operation = Operation::rewrite,
+     .plant = [](PosixFileFaults& f) { f.fail_when(folder_fsync(f), EINVAL); },
+     .data1 = rewritten},
+    {.what = "the file's state cannot be read",
+     .target = Target::single,
+     .operation = Operation::rewrite,
+     .plant = [](PosixFileFaults& f) { f.fail("lstat", EIO); },
+     .reason = "Input/output error",
+     .data1 = old_bytes},
+    {.what = "no unnamed files here (EOPNOTSUPP)",
+     .target = Target::single,
+     .operation = Operation::rewrite,
+     .plant = [](PosixFileFaults& f) { f.fail_when(opens_unnamed, EOPNOTSUPP); },
+     .data1 = rewritten},
+    {.what = "no unnamed files here (EISDIR)",
+     .target = Target::missing,
+     .operation = Operation::rewrite,
+     .plant = [](PosixFileFaults& f) { f.fail_when(opens_unnamed, EISDIR); },
+     .data1 = rewritten},
+    {.what = "a link the kernel refuses, to a file, is not rewritten through",
+     .target = Target::link_to_file,
+     .operation = Operation::rewrite,
+     .plant = refuse_the_link,
+     .reason = "Permission denied",
+     .data1 = old_bytes},
+    {.what = "a link the kernel refuses, to a file, is not appended through",
+     .target = Target::link_to_file,
+     .operation = Operation::append,
+     .plant = refuse_the_link,
+     .reason = "Permission denied",
+     .data1 = old_bytes},
+    {.what = "a link the kernel refuses, to nothing, creates nothing by a rewrite",
+     .target = Target::link_to_nothing,
+     .operation = Operation::rewrite,
+     .plant = refuse_the_link,
+     .reason = "Permission denied",
+     .data1 = "<missing>"},
+    {.what = "a link the kernel refuses, to nothing, creates nothing by an append",
+     .target = Target::link_to_nothing,
+     .operation = Operation::append,
+     .plant = refuse_the_link,
+     .reason = "Permission denied",
+     .data1 = "<missing>"},
+    {.what = "the append's fsync fails and so does its cut back",
+     .target = Target::single,
+     .operation = Operation::append,
+     .plant =
+         [](PosixFileFaults& f) {
+           f.fail("fsync", EIO);
+           f.fail("ftruncate", EIO);
+         },
+     .reason = "Input/output error; the file may still hold the listing",
+     .data1 = appended},
+    {.what = "a failed first append leaves no empty file",
+     .target = Target::missing,
+     .operation = Operation::append,
+     .plant = [](PosixFileFaults& f) { f.fail("fsync", EIO); },
+     .reason = "Input/output error",
+     .data1 = "<missing>"},
+    {.what = "a failed first append through a link leaves no empty file",
+     .target = Target::link_to_nothing,
+     .operation = Operation::append,
+     .plant = [](PosixFileFaults& f) { f.fail("fsync", EIO); },
+     .reason = "Input/output error",
+     .data1 = "<missing>"},
+    {.what = "a first append failing at the new file's state leaves no empty file",
+     .target = Target::missing,
+     .operation = Operation::append,
+     .plant = fails_once_the_file_is_made("fstat"),
+     .reason = "Input/output error",
+     .data1 = "<missing>"},
+    {.what = "a first append through a link failing at the link's state leaves no empty file",
+     .target = Target::link_to_nothing,
+     .operation = Operation::append,
+     .plant = fails_once_the_file_is_made("lstat"),
+     .reason = "Input/output error",
+     .data1 = "<missing>"},
+    {.what = "a failed first rewrite through a link, written in place, leaves no file",
+     .target = Target::link_to_nothing,
+     .operation = Operation::rewrite,
+     .plant =
+         [](PosixFileFaults& f) {
+           f.fail("fchown", EPERM);
+           f.fail("fsync", EIO);
+         },
+     .reason = "Input/output error",
+     .data1 = "<missing>"},
+    {.what = "another user's file the kernel refuses is not rewritten",
+     .target = Target::single,
+     .operation = Operation::rewrite,
+     .plant = refuse_as_anothers_file,
+     .reason = "Permission denied",
+     .data1 = old_bytes},
+    {.what = "another user's file the kernel refuses is not appended to",
+     .target = Target::single,
+     .operation = Operation::append,
+     .plant = refuse_as_anothers_file,
+     .reason = "Permission denied",
+     .data1 = old_bytes},
+    {.what =
+         "a rewrite in place of a file that may not be read, failing at fsync, holds the listing",
+     .target = Target::two_links,
+     .operation = Operation::rewrite,
+     .plant =
+         [](PosixFileFaults& f) {
+           f.fail_when(opens_to_read_and_write, EACCES);
+           f.fail("fsync", EIO);
+         },
+     .reason = "Input/output error; the file may still hold the listing",
+     .data1 = listing},
+    {.what = "a rewrite in place of a file not read back, failing at fsync, holds the listing",
+     .target = Target::two_links,
+     .operation = Operation::rewrite,
+     .plant =
+         [](PosixFileFaults& f) {
+           f.fail("pread", EIO);
+           f.fail("fsync", EIO);
+         },
+     .reason = "Input/output error; the file may still hold the listing",
+     .data1 = listing},
+    {.what = "a rewrite in place of a file that may not be read, cut short, is left incomplete",
+     .target = Target::two_links,
+     .operation = Operation::rewrite,
+     .plant =
+         [](PosixFileFaults& f) {
+           f.fail_when(opens_to_read_and_write, EACCES);
+           cut_short(f);
+         },
+     .reason = "No space left on device; the file is left incomplete",
+     .data1 = "new \n"},
+    {.what = "a rewrite in place of a file that may not be read, taking nothing, leaves it whole",
+     .target = Target::two_links,
+     .operation = Operation::rewrite,
+     .plant =
+         [](PosixFileFaults& f) {
+           f.fail_when(opens_to_read_and_write, EACCES);
+           f.cut_write(1, 0);
+         },
+     .reason = "No space left on device",
+     .data1 = old_bytes},
+    {.what = "a file that may be written but not read is still rewritten in place",
+     .target = Target::two_links,
+     .operation = Operation::rewrite,
+     .plant = [](PosixFileFaults& f) { f.fail_when(opens_to_read_and_write, EACCES); },
+     .data1 = rewritten,
+     .inode = Inode::same},
+    {.what = "no extended attributes here (EOPNOTSUPP): the file is still replaced",
+     .target = Target::single,
+     .operation = Operation::rewrite,
+     .plant = no_extended_attributes,
+     .data1 = rewritten,
+     .inode = Inode::new_one},
+    {.what = "no /proc: the new file takes the name through a hidden one",
+     .target = Target::single,
+     .operation = Operation::rewrite,
+     .plant = no_proc,
+     .data1 = rewritten,
+     .inode = Inode::new_one},
+    {.what = "no /proc: a new roster is still made",
+     .target = Target::missing,
+     .operation = Operation::rewrite,
+     .plant = no_proc,
+     .data1 = rewritten},
+    {.what = "the folder cannot be opened to flush it",
+     .target = Target::single,
+     .operation = Operation::rewrite,
+     .plant = [](PosixFileFaults& f) { f.fail_when(opens_folder, EACCES); },
+     .reason = "Permission denied",
+     .synced = false,
+     .data1 = rewritten},
+    {.what = "no unnamed files, and the rename fails",
+     .target = Target::single,
+     .operation = Operation::rewrite,
+     .plant =
+         [](PosixFileFaults& f) {
+           f.fail_when(opens_unnamed, EINVAL);
+           f.fail("rename", EIO);
+         },
+     .reason = "Input/output error",
+     .data1 = old_bytes},
 };
 
-class InjectedFault : public ::testing::TestWithParam<FaultCase> {};
-
-void PrintTo(const FaultCase& row, std::ostream* out) { *out << row.what; }
-
-TEST_P(InjectedFault, IsReportedAndLeavesAWholeFileAndNoTemporary) {
-  const FaultCase& c = GetParam();
+// One row: its fault planted in one write, and what the write left.
+void check_fault(const FaultCase& c) {
   TempDir dir;
-  arrange(c.place);
+  arrange(c.target);
   struct stat before {};
   ::stat("data1.txt", &before);
   WriteResult result;
@@ -341,14 +506,11 @@ TEST_P(InjectedFault, IsReportedAndLeavesAWholeFileAndNoTemporary) {
     result = c.operation == Operation::rewrite ? replace_file("data1.txt", listing)
                                                : append_file("data1.txt", listing);
   }
-  if (c.reason == nullptr) {
-    EXPECT_EQ(result.outcome, WriteOutcome::written) << result.reason;
-  } else {
-    EXPECT_EQ(result.outcome, c.synced ? WriteOutcome::failed : WriteOutcome::written_not_flushed);
-    EXPECT_EQ(result.reason, c.reason);
-  }
+  expect_result(result, c.reason,
+                c.synced ? WriteOutcome::failed : WriteOutcome::written_not_flushed);
   EXPECT_EQ(file_bytes("data1.txt"), c.data1);
-  if (c.place == Place::single || c.place == Place::two_links || c.place == Place::link_to_file) {
+  if (c.target == Target::single || c.target == Target::two_links ||
+      c.target == Target::link_to_file) {
     struct stat st {};
     ASSERT_EQ(::stat("data1.txt", &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -356,15 +518,15 @@ TEST_P(InjectedFault, IsReportedAndLeavesAWholeFileAndNoTemporary) {
       EXPECT_EQ(st.st_ino == before.st_ino, c.inode == Inode::same);
     }
   }
-  if (c.place == Place::two_links) {
+  if (c.target == Target::two_links) {
     EXPECT_EQ(file_bytes("other.txt"), c.data1);
   }
   std::set<std::string> expected;
-  const bool link = c.place == Place::link_to_file || c.place == Place::link_to_nothing;
+  const bool link = c.target == Target::link_to_file || c.target == Target::link_to_nothing;
   if (c.data1 != "<missing>" || link) {
     expected.insert("data1.txt");
   }
-  if (c.place == Place::two_links) {
+  if (c.target == Target::two_links) {
     expected.insert("other.txt");
   }
   if (link && c.data1 != "<missing>") {
@@ -373,20 +535,22 @@ TEST_P(InjectedFault, IsReportedAndLeavesAWholeFileAndNoTemporary) {
   EXPECT_EQ(folder_names(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, InjectedFault, ::testing::ValuesIn(fault_cases),
-                         [](const ::testing::TestParamInfo<FaultCase>& row) {
-                           return case_name(row.param.what);
-                         });
+TEST(InjectedFault, IsReportedAndLeavesAWholeFileAndNoTemporary) {
+  for (const FaultCase& c : fault_cases) {
+    SCOPED_TRACE(c.what);
+    check_fault(c);
+  }
+}
 
 // A power cut right after the rename must not find an empty roster: the new
 // file is flushed before it takes the name, by either way of making it.
 TEST(ReplaceFile, TheNewFileIsOnDiskBeforeItTakesTheName) {
   for (const bool unnamed : {true, false}) {
-    for (const Place place : {Place::missing, Place::single}) {
+    for (const Target target : {Target::missing, Target::single}) {
       SCOPED_TRACE(std::string(unnamed ? "unnamed" : "hidden name") +
-                   (place == Place::missing ? ", new file" : ", over the old one"));
+                   (target == Target::missing ? ", new file" : ", over the old one"));
       TempDir dir;
-      arrange(place);
+      arrange(target);
       PosixFileFaults faults;
       if (!unnamed) {
         faults.fail_when(opens_unnamed, EOPNOTSUPP);
@@ -413,20 +577,24 @@ TEST(ReplaceFile, TheNewFileIsOnDiskBeforeItTakesTheName) {
 TEST(RecordFiles, EachListingGoesOutInOneWrite) {
   struct Case {
     const char* what;
-    Place place;
+    Target target;
     Operation operation;
   };
   const Case cases[] = {
-      {"a new roster", Place::missing, Operation::rewrite},
-      {"a roster replaced", Place::single, Operation::rewrite},
-      {"a roster written in place", Place::two_links, Operation::rewrite},
-      {"an append", Place::single, Operation::append},
-      {"an append creating the file", Place::missing, Operation::append},
+      {.what = "a new roster", .target = Target::missing, .operation = Operation::rewrite},
+      {.what = "a roster replaced", .target = Target::single, .operation = Operation::rewrite},
+      {.what = "a roster written in place",
+       .target = Target::two_links,
+       .operation = Operation::rewrite},
+      {.what = "an append", .target = Target::single, .operation = Operation::append},
+      {.what = "an append creating the file",
+       .target = Target::missing,
+       .operation = Operation::append},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    arrange(c.place);
+    arrange(c.target);
     PosixFileFaults faults;
     const WriteResult result = c.operation == Operation::rewrite
                                    ? replace_file("data1.txt", listing)
@@ -435,8 +603,8 @@ TEST(RecordFiles, EachListingGoesOutInOneWrite) {
     EXPECT_EQ(faults.count("write"), 1u);
     EXPECT_EQ(faults.count("pwrite"), 0u);
     // An append that made the file flushes the folder that now names it.
-    const bool new_name =
-        c.operation == Operation::rewrite ? c.place != Place::two_links : c.place == Place::missing;
+    const bool new_name = c.operation == Operation::rewrite ? c.target != Target::two_links
+                                                            : c.target == Target::missing;
     EXPECT_EQ(faults.find("open", opens_folder) >= 0, new_name);
   }
 }
@@ -451,12 +619,12 @@ TEST(RecordFiles, WaysOutWaitWhileAListingIsWrittenButNotWhileTheLockIsAwaited) 
   const int ways_out[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGTSTP, SIGUSR1, SIGUSR2,
                           SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR,  SIGRTMIN};
   const int crashes[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT};
-  for (const Place place : {Place::single, Place::two_links}) {
+  for (const Target target : {Target::single, Target::two_links}) {
     for (const Operation operation : {Operation::rewrite, Operation::append}) {
       SCOPED_TRACE(std::string(operation == Operation::rewrite ? "rewrite" : "append") +
-                   (place == Place::two_links ? " in place" : ""));
+                   (target == Target::two_links ? " in place" : ""));
       TempDir dir;
-      arrange(place);
+      arrange(target);
       bool all_held_in_write = false;
       bool crash_let_through = false;
       bool none_held_at_lock = false;
@@ -500,7 +668,7 @@ TEST(ReplaceFile, AKillAtAnyCallLeavesNoTemporaryName) {
   std::vector<FileCall> calls;
   {
     TempDir dir;
-    arrange(Place::single);
+    arrange(Target::single);
     PosixFileFaults faults;
     ASSERT_EQ(replace_file("data1.txt", listing).outcome, WriteOutcome::written);
     calls = faults.calls();
@@ -509,7 +677,7 @@ TEST(ReplaceFile, AKillAtAnyCallLeavesNoTemporaryName) {
     const std::string at = k < calls.size() ? calls[k].name : "the end";
     SCOPED_TRACE("killed before call " + std::to_string(k) + ", " + at);
     TempDir dir;
-    arrange(Place::single);
+    arrange(Target::single);
     const pid_t pid = ::fork();
     if (pid == 0) {
       PosixFileFaults faults;
@@ -538,14 +706,14 @@ TEST(ReplaceFile, AKillAtAnyCallLeavesNoTemporaryName) {
   }
 }
 
-// Where another copy tells that it found the lock held.
+// Where another desk tells that it found the lock held.
 int refusals_told_to = -1;
 
-// In a child: writes as another copy of the program would, with none of
+// In a child: writes as another desk would, with none of
 // this one's descriptors (so none of its locks), the real calls and no
 // signal held, and ends with 0 when its listing is written. Each lock
 // refused to it is told by a byte into `tell_refusals`, when given.
-[[noreturn]] void write_as_another_copy(const std::function<WriteResult()>& write,
+[[noreturn]] void write_as_another_desk(const std::function<WriteResult()>& write,
                                         int tell_refusals = -1) {
   if (tell_refusals >= 0) {
     refusals_told_to = ::dup2(tell_refusals, 3);
@@ -581,27 +749,27 @@ bool lock_listed(const std::string& a, const std::string& b) {
   return false;
 }
 
-// Copy A's fsync fails while copy B, another process, tries to append its
-// own listing. A's take-back must remove A's bytes only: B's listing stays.
-TEST(AppendFile, AnotherCopysListingOutlivesThisCopysTakeBack) {
+// Desk A's fsync fails while desk B, another process, tries to append its
+// own listing. A's cut back must remove A's bytes only: B's listing stays.
+TEST(AppendFile, AnotherDesksListingOutlivesThisDesksCutBack) {
   TempDir dir;
-  arrange(Place::single);
-  const std::string other = "the other copy's listing\r\n";
-  pid_t copy_b = -1;
+  arrange(Target::single);
+  const std::string other = "the other desk's listing\r\n";
+  pid_t desk_b = -1;
   int b_status = 0;
   WriteResult result;
   {
     PosixFileFaults faults;
     faults.fail("fsync", EIO);
     faults.before_each([&](const FileCall& call) {
-      if (call.name != "fsync" || copy_b >= 0) {
+      if (call.name != "fsync" || desk_b >= 0) {
         return;
       }
       int refusals[2];
       ASSERT_EQ(::pipe2(refusals, O_CLOEXEC), 0);
-      copy_b = ::fork();
-      if (copy_b == 0) {
-        write_as_another_copy([&other] { return append_file("data1.txt", other); }, refusals[1]);
+      desk_b = ::fork();
+      if (desk_b == 0) {
+        write_as_another_desk([&other] { return append_file("data1.txt", other); }, refusals[1]);
       }
       ::close(refusals[1]);
       // On until B finds the lock held, or has ended without waiting.
@@ -612,17 +780,17 @@ TEST(AppendFile, AnotherCopysListingOutlivesThisCopysTakeBack) {
     result = append_file("data1.txt", listing);
   }
   EXPECT_EQ(result.outcome, WriteOutcome::failed);
-  ASSERT_GT(copy_b, 0);
-  ::waitpid(copy_b, &b_status, 0);
-  EXPECT_TRUE(WIFEXITED(b_status) && WEXITSTATUS(b_status) == 0) << "copy B's append failed";
+  ASSERT_GT(desk_b, 0);
+  ::waitpid(desk_b, &b_status, 0);
+  EXPECT_TRUE(WIFEXITED(b_status) && WEXITSTATUS(b_status) == 0) << "desk B's append failed";
   EXPECT_EQ(file_bytes("data1.txt"), old_bytes + other);
 }
 
-// Another copy writes, all of it, just before one call of this copy's
-// append: what it wrote stays, and this copy's listing goes where the name
+// Another desk writes, all of it, just before one call of this desk's
+// append: what it wrote stays, and this desk's listing goes where the name
 // then leads or, failing, takes back only its own bytes.
-TEST(AppendFile, WhatAnotherCopyWritesMeanwhileStays) {
-  const std::string other = "the other copy's listing\r\n";
+TEST(AppendFile, WhatAnotherDeskWritesMeanwhileStays) {
+  const std::string other = "the other desk's listing\r\n";
   const auto other_appends = [&other] { return append_file("data1.txt", other); };
   const auto other_replaces = [&other] { return replace_file("data1.txt", other); };
   const auto other_removes = [] {
@@ -634,7 +802,7 @@ TEST(AppendFile, WhatAnotherCopyWritesMeanwhileStays) {
   };
   struct Case {
     const char* what;
-    const char* before;  // this copy's call the other copy writes before
+    const char* before;  // this desk's call the other desk writes before
     std::function<void(PosixFileFaults&)> plant;
     std::function<WriteResult()> other_write;
     WriteOutcome outcome;
@@ -643,29 +811,53 @@ TEST(AppendFile, WhatAnotherCopyWritesMeanwhileStays) {
     rlim_t size_limit = RLIM_INFINITY;
   };
   const Case cases[] = {
-      {"it appends while this copy waits for the lock, then this copy's fsync fails", "flock",
-       [](PosixFileFaults& f) { f.fail("fsync", EIO); }, other_appends, WriteOutcome::failed,
-       "Input/output error", old_bytes + other},
-      {"it replaces the file while this copy waits for the lock", "flock", [](PosixFileFaults&) {},
-       other_replaces, WriteOutcome::written, "", other + listing},
-      {"it removes the file while this copy waits for the lock", "flock", [](PosixFileFaults&) {},
-       other_removes, WriteOutcome::written, "", listing},
-      {"it appends while this copy waits for the lock, up to where this copy's listing passes "
-       "the file-size limit",
-       "flock", [](PosixFileFaults&) {}, other_appends, WriteOutcome::failed, "File too large",
-       old_bytes + other, old_bytes.size() + other.size() + listing.size() - 1},
-      {"no lock to be had: it appends after this copy's write, whose fsync then fails", "fsync",
-       [&no_lock_at_all](PosixFileFaults& f) {
-         no_lock_at_all(f);
-         f.fail("fsync", EIO);
-       },
-       other_appends, WriteOutcome::failed,
-       "Input/output error; the file may still hold the listing", old_bytes + listing + other},
+      {.what = "it appends while this desk waits for the lock, then this desk's fsync fails",
+       .before = "flock",
+       .plant = [](PosixFileFaults& f) { f.fail("fsync", EIO); },
+       .other_write = other_appends,
+       .outcome = WriteOutcome::failed,
+       .reason = "Input/output error",
+       .data1 = old_bytes + other},
+      {.what = "it replaces the file while this desk waits for the lock",
+       .before = "flock",
+       .plant = [](PosixFileFaults&) {},
+       .other_write = other_replaces,
+       .outcome = WriteOutcome::written,
+       .reason = "",
+       .data1 = other + listing},
+      {.what = "it removes the file while this desk waits for the lock",
+       .before = "flock",
+       .plant = [](PosixFileFaults&) {},
+       .other_write = other_removes,
+       .outcome = WriteOutcome::written,
+       .reason = "",
+       .data1 = listing},
+      {.what =
+           "it appends while this desk waits for the lock, up to where this desk's listing passes "
+           "the file-size limit",
+       .before = "flock",
+       .plant = [](PosixFileFaults&) {},
+       .other_write = other_appends,
+       .outcome = WriteOutcome::failed,
+       .reason = "File too large",
+       .data1 = old_bytes + other,
+       .size_limit = old_bytes.size() + other.size() + listing.size() - 1},
+      {.what = "no lock to be had: it appends after this desk's write, whose fsync then fails",
+       .before = "fsync",
+       .plant =
+           [&no_lock_at_all](PosixFileFaults& f) {
+             no_lock_at_all(f);
+             f.fail("fsync", EIO);
+           },
+       .other_write = other_appends,
+       .outcome = WriteOutcome::failed,
+       .reason = "Input/output error; the file may still hold the listing",
+       .data1 = old_bytes + listing + other},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    arrange(Place::single);
+    arrange(Target::single);
     WriteResult result;
     bool other_written = false;
     {
@@ -678,12 +870,12 @@ TEST(AppendFile, WhatAnotherCopyWritesMeanwhileStays) {
           return;
         }
         done = true;
-        const pid_t copy = ::fork();
-        if (copy == 0) {
-          write_as_another_copy(c.other_write);
+        const pid_t desk = ::fork();
+        if (desk == 0) {
+          write_as_another_desk(c.other_write);
         }
         int status = 0;
-        ::waitpid(copy, &status, 0);
+        ::waitpid(desk, &status, 0);
         other_written = WIFEXITED(status) && WEXITSTATUS(status) == 0;
       });
       result = append_file("data1.txt", listing);
@@ -706,7 +898,7 @@ TEST(RecordFiles, WhereFlockIsMissingTheOpenFileIsLockedForTheWrite) {
   for (const Operation operation : {Operation::rewrite, Operation::append}) {
     SCOPED_TRACE(operation == Operation::rewrite ? "rewrite in place" : "append");
     TempDir dir;
-    arrange(Place::two_links);
+    arrange(Target::two_links);
     struct stat st {};
     ASSERT_EQ(::stat("data1.txt", &st), 0);
     bool locked_at_write = false;
@@ -750,27 +942,50 @@ TEST(RecordFiles, ALockAnotherProgramHoldsIsWaitedForWithinThePatience) {
     const char* what;
     bool flock_missing;
     Operation operation;
-    milliseconds let_go;  // when the holder lets go
-    const char* reason;   // nullptr: written
+    milliseconds let_go;           // when the holder lets go
+    const char* reason = nullptr;  // nullptr: written
     std::string data1;
   };
   const char* const in_use = "The file is in use by another program";
   const Case cases[] = {
-      {"let go before the operator is told", false, Operation::append, wait_notice_after / 2,
-       nullptr, appended},
-      {"let go after the operator is told", false, Operation::rewrite, wait_notice_after * 2,
-       nullptr, rewritten},
-      {"held for good, by an append", false, Operation::append, for_good, in_use, old_bytes},
-      {"held for good, by a rewrite", false, Operation::rewrite, for_good, in_use, old_bytes},
-      {"a lock of the open file, let go", true, Operation::append, wait_notice_after * 2, nullptr,
-       appended},
-      {"a lock of the open file, held for good", true, Operation::append, for_good, in_use,
-       old_bytes},
+      {.what = "let go before the operator is told",
+       .flock_missing = false,
+       .operation = Operation::append,
+       .let_go = wait_notice_after / 2,
+       .data1 = appended},
+      {.what = "let go after the operator is told",
+       .flock_missing = false,
+       .operation = Operation::rewrite,
+       .let_go = wait_notice_after * 2,
+       .data1 = rewritten},
+      {.what = "held for good, by an append",
+       .flock_missing = false,
+       .operation = Operation::append,
+       .let_go = for_good,
+       .reason = in_use,
+       .data1 = old_bytes},
+      {.what = "held for good, by a rewrite",
+       .flock_missing = false,
+       .operation = Operation::rewrite,
+       .let_go = for_good,
+       .reason = in_use,
+       .data1 = old_bytes},
+      {.what = "a lock of the open file, let go",
+       .flock_missing = true,
+       .operation = Operation::append,
+       .let_go = wait_notice_after * 2,
+       .data1 = appended},
+      {.what = "a lock of the open file, held for good",
+       .flock_missing = true,
+       .operation = Operation::append,
+       .let_go = for_good,
+       .reason = in_use,
+       .data1 = old_bytes},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    arrange(Place::single);
+    arrange(Target::single);
     int holder = ::open("data1.txt", O_RDWR | O_CLOEXEC);
     ASSERT_GE(holder, 0);
     struct flock whole {};
@@ -809,12 +1024,7 @@ TEST(RecordFiles, ALockAnotherProgramHoldsIsWaitedForWithinThePatience) {
     if (holder >= 0) {
       ::close(holder);
     }
-    if (c.reason == nullptr) {
-      EXPECT_EQ(result.outcome, WriteOutcome::written) << result.reason;
-    } else {
-      EXPECT_EQ(result.outcome, WriteOutcome::failed);
-      EXPECT_EQ(result.reason, c.reason);
-    }
+    expect_result(result, c.reason);
     EXPECT_EQ(file_bytes("data1.txt"), c.data1);
     EXPECT_EQ(folder_names(), std::set<std::string>{"data1.txt"});
     EXPECT_FALSE(held_in_a_pause) << "Ctrl+C is held while the desk waits";
@@ -844,27 +1054,44 @@ TEST(RecordFileWait, TheOperatorIsToldWhileTheDeskWaitsThenThatTheFileIsInUse) {
       crlf("5/3/1995(2:7)\n*****************   \nName[1]\tAlfa\nIn[1]\t2:10\n\n");
   const std::string notice_1 = "Waiting for data1.txt: it is in use by another program...\n";
   const Case cases[] = {
-      {"the first roster", true, [](ScriptedConsole&) {}, "data1.txt",
-       "Enter number of entry ('0' to cancel):1\n\nName (One string only):Alfa\n" + notice_1,
-       old_bytes, 1},
-      {"an added entry's roster", false,
-       [](ScriptedConsole& port) { port.type("1").type("2").type("Bravo").at(14, 20); },
-       "data1.txt", "Entry number ('0' to cancel):2\n\nName (One string only):Bravo\n" + notice_1,
-       alfa_roster, 2},
-      {"a modification", false,
-       [](ScriptedConsole& port) { port.type("5").type("1").type("1").type("Delta").key(); },
-       "data1.txt",
-       "Name[1] Alfa\nIn[1]   2:10\n\nStill want to modify?\n1.Yes\n2.No\n1\n\n"
-       "Name (One string only):Delta\nEntry modified.\n\nPress any key to continue.......\n" +
+      {.what = "the first roster",
+       .roster_there = true,
+       .after_alfa = [](ScriptedConsole&) {},
+       .file = "data1.txt",
+       .waiting =
+           "Enter number of entry ('0' to cancel):1\n\nName (One string only):Alfa\n" + notice_1,
+       .data1 = old_bytes,
+       .entries = 1},
+      {.what = "an added entry's roster",
+       .roster_there = false,
+       .after_alfa =
+           [](ScriptedConsole& port) { port.type("1").type("2").type("Bravo").at(14, 20); },
+       .file = "data1.txt",
+       .waiting = "Entry number ('0' to cancel):2\n\nName (One string only):Bravo\n" + notice_1,
+       .data1 = alfa_roster,
+       .entries = 2},
+      {.what = "a modification",
+       .roster_there = false,
+       .after_alfa =
+           [](ScriptedConsole& port) { port.type("5").type("1").type("1").type("Delta").key(); },
+       .file = "data1.txt",
+       .waiting =
+           "Name[1] Alfa\nIn[1]   2:10\n\nStill want to modify?\n1.Yes\n2.No\n1\n\n"
+           "Name (One string only):Delta\nEntry modified.\n\nPress any key to continue.......\n" +
            notice_1,
-       alfa_roster, 1},
-      {"a billing listing", false,
-       [](ScriptedConsole& port) { port.type("6").type("1").type("3").type("5").key(); },
-       "data2.txt",
-       "Usage: 0 hour[s] 0 minute[s].\nEnter charge per hour: RM3\nTotal charge: RM0.00\n"
-       "Payment: RM5\nBalance: RM5.00\n"
-       "Waiting for data2.txt: it is in use by another program...\n",
-       alfa_roster, 1},
+       .data1 = alfa_roster,
+       .entries = 1},
+      {.what = "a billing listing",
+       .roster_there = false,
+       .after_alfa =
+           [](ScriptedConsole& port) { port.type("6").type("1").type("3").type("5").key(); },
+       .file = "data2.txt",
+       .waiting =
+           "Usage: 0 hour[s] 0 minute[s].\nEnter charge per hour: RM3\nTotal charge: RM0.00\n"
+           "Payment: RM5\nBalance: RM5.00\n"
+           "Waiting for data2.txt: it is in use by another program...\n",
+       .data1 = alfa_roster,
+       .entries = 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

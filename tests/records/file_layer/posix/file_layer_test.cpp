@@ -61,12 +61,18 @@ TEST(ReplaceFile, PermissionBitsOfAnExistingFileAndOfANewOne) {
     mode_t expected;
   };
   const Case cases[] = {
-      {"existing 0640", 0640, 022, 0640},
-      {"existing 0604 under a tighter umask", 0604, 077, 0604},
-      {"existing 0666 under umask 022", 0666, 022, 0666},
-      {"new under umask 022", -1, 022, 0644},
-      {"new under umask 077", -1, 077, 0600},
-      {"new under umask 0", -1, 0, 0666},
+      {.what = "existing 0640", .existing_mode = 0640, .umask = 022, .expected = 0640},
+      {.what = "existing 0604 under a tighter umask",
+       .existing_mode = 0604,
+       .umask = 077,
+       .expected = 0604},
+      {.what = "existing 0666 under umask 022",
+       .existing_mode = 0666,
+       .umask = 022,
+       .expected = 0666},
+      {.what = "new under umask 022", .existing_mode = -1, .umask = 022, .expected = 0644},
+      {.what = "new under umask 077", .existing_mode = -1, .umask = 077, .expected = 0600},
+      {.what = "new under umask 0", .existing_mode = -1, .umask = 0, .expected = 0666},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -100,41 +106,44 @@ TEST(ReplaceFile, OnFailureTheOldFileStaysAndNoTemporaryIsLeft) {
   const std::string big(4096, 'x');
   const std::string long_roster = std::string(1097, 'r') + "\r\n";
   const Case cases[] = {
-      {"a directory named data1.txt",
-       [] { fs::create_directory("data1.txt"); },
-       [] { return replace_file("data1.txt", "new"); },
-       EISDIR,
-       {"data1.txt"},
-       "<directory>"},
-      {"the disk fills during the write",
-       [] { write_file("data1.txt", "old\r\n"); },
-       [&big] {
-         const FileSizeLimit limit(100);
-         return replace_file("data1.txt", big);
-       },
-       EFBIG,
-       {"data1.txt"},
-       "old\r\n"},
-      {"a directory that does not exist",
-       [] {},
-       [] { return replace_file("nowhere/data1.txt", "new"); },
-       ENOENT,
-       {},
-       "<missing>"},
+      {.what = "a directory named data1.txt",
+       .arrange = [] { fs::create_directory("data1.txt"); },
+       .replace = [] { return replace_file("data1.txt", "new"); },
+       .error = EISDIR,
+       .names = {"data1.txt"},
+       .data1 = "<directory>"},
+      {.what = "the disk fills during the write",
+       .arrange = [] { write_file("data1.txt", "old\r\n"); },
+       .replace =
+           [&big] {
+             const FileSizeLimit limit(100);
+             return replace_file("data1.txt", big);
+           },
+       .error = EFBIG,
+       .names = {"data1.txt"},
+       .data1 = "old\r\n"},
+      {.what = "a directory that does not exist",
+       .arrange = [] {},
+       .replace = [] { return replace_file("nowhere/data1.txt", "new"); },
+       .error = ENOENT,
+       .names = {},
+       .data1 = "<missing>"},
       // Written in place, and refused before its first byte: under a limit
       // of 1,024 bytes the old roster could not be put back.
-      {"a file with a second name, past the file-size limit",
-       [&long_roster] {
-         write_file("data1.txt", long_roster);
-         ASSERT_EQ(::link("data1.txt", "other.txt"), 0);
-       },
-       [&long_roster] {
-         const FileSizeLimit limit(1024);
-         return replace_file("data1.txt", long_roster + "new\r\n");
-       },
-       EFBIG,
-       {"data1.txt", "other.txt"},
-       long_roster},
+      {.what = "a file with a second name, past the file-size limit",
+       .arrange =
+           [&long_roster] {
+             write_file("data1.txt", long_roster);
+             ASSERT_EQ(::link("data1.txt", "other.txt"), 0);
+           },
+       .replace =
+           [&long_roster] {
+             const FileSizeLimit limit(1024);
+             return replace_file("data1.txt", long_roster + "new\r\n");
+           },
+       .error = EFBIG,
+       .names = {"data1.txt", "other.txt"},
+       .data1 = long_roster},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -157,9 +166,16 @@ TEST(AppendFile, AddsAfterWhatIsThereOrCreatesTheFile) {
     rlim_t size_limit = RLIM_INFINITY;
   };
   const Case cases[] = {
-      {"after the existing content", "old\r\n", "old\r\nnew\r\n", 0640},
-      {"a missing file is created", nullptr, "new\r\n", 0644},
-      {"up to the file-size limit exactly", "old\r\n", "old\r\nnew\r\n", 0640, 10},
+      {.what = "after the existing content",
+       .before = "old\r\n",
+       .after = "old\r\nnew\r\n",
+       .mode = 0640},
+      {.what = "a missing file is created", .before = nullptr, .after = "new\r\n", .mode = 0644},
+      {.what = "up to the file-size limit exactly",
+       .before = "old\r\n",
+       .after = "old\r\nnew\r\n",
+       .mode = 0640,
+       .size_limit = 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -190,7 +206,7 @@ TEST(AppendFile, AnAppendCutShortOrBlockedIsReportedAndLeavesNoHalfListing) {
     }
     EXPECT_EQ(result.outcome, WriteOutcome::failed);
     EXPECT_EQ(result.reason, std::strerror(EFBIG));
-    // The part that did fit is taken back off: no half listing stays.
+    // The part that did fit is cut back off: no half listing stays.
     EXPECT_EQ(file_bytes("data1.txt"), "old\r\n");
   }
   {

@@ -1,7 +1,7 @@
-// What each kind of place at data1.txt becomes after a rewrite and after an
-// append: its bytes, mode, owner, inode and links. A place that needs an
-// operator who is not root is written by a child that becomes uid and gid
-// 65534 first, so that root runs every row too. Each type of file the
+// What each kind of target at data1.txt becomes after a rewrite and after
+// an append: its bytes, mode, owner, inode and links. A target that needs
+// an operator who is not root is written by a child that becomes uid and
+// gid 65534 first, so that root runs every row too. Each type of file the
 // layer tells apart, and each reason it writes a regular file in place
 // rather than replace it, has a row here.
 #include <gtest/gtest.h>
@@ -13,7 +13,6 @@
 #include <functional>
 #include <grp.h>
 #include <linux/fs.h>
-#include <ostream>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -25,7 +24,7 @@
 #include <unistd.h>
 
 #include "records/file_layer/file_layer.h"
-#include "tests/support/case_name.h"
+#include "tests/support/file_layer/expect_result.h"
 #include "tests/support/folder_names.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/write_outcome.h"
@@ -141,25 +140,25 @@ WriteResult written_by_child(bool as_operator, const std::function<WriteResult()
   return {static_cast<WriteOutcome>(report[0] - '0'), report.substr(1)};
 }
 
-// The operator, root, or whoever runs the test (and so set the place up).
+// The operator, root, or whoever runs the test (and so set the target up).
 enum class Who { the_operator, root, tester };
 
 struct After {
-  const char* reason;  // nullptr: the listing is written
-  std::string bytes;   // of the file looked at
+  const char* reason = nullptr;  // nullptr: the listing is written
+  std::string bytes;             // of the file looked at
   mode_t mode;
-  Who owner;
+  Who owner = Who::the_operator;
   bool same_inode;  // as before the write
-  nlink_t links;
+  nlink_t links = 1;
 };
 
-struct PlaceCase {
+struct TargetCase {
   const char* what;
-  bool root_arranges;  // needs root to set up (someone else's file, a device node)
-  bool as_operator;    // written by an operator who is not root
+  bool root_arranges = false;  // needs root to set up (someone else's file, a device node)
+  bool as_operator = true;     // written by an operator who is not root
   std::function<void()> arrange;
   const char* look;  // the file looked at afterwards, in the shop
-  bool acl;          // an ACL on it, before and after
+  bool acl = false;  // an ACL on it, before and after
   After rewritten;
   After appended;
   bool note = false;         // a user's note on it, before and after
@@ -216,18 +215,20 @@ std::string read_back(const std::string& path) {
   return fs::is_regular_file(path) || fs::is_character_file(path) ? file_bytes(path) : "";
 }
 
-void check_place(const PlaceCase& c, bool rewrite) {
+// Writes one row's target and checks what it became; false when the row
+// cannot be set up here (it needs root, or a file system that keeps
+// append-only folders).
+bool check_target(const TargetCase& c, bool rewrite) {
   const After& want = rewrite ? c.rewritten : c.appended;
-  SCOPED_TRACE(std::string(c.what) + (rewrite ? ", rewritten" : ", appended"));
   if (c.root_arranges && !as_root()) {
-    GTEST_SKIP() << "needs root to set up";
+    return false;
   }
   TempDir dir;
-  ASSERT_EQ(::chmod(".", 0755), 0);
+  EXPECT_EQ(::chmod(".", 0755), 0);
   c.arrange();
   const AppendOnlyShop append_only(c.append_only);
   if (c.append_only && !append_only.set()) {
-    GTEST_SKIP() << "the file system keeps no append-only folders";
+    return false;
   }
   const std::string look = std::string(shop) + "/" + c.look;
   const bool data1_was_link = fs::is_symlink(std::string(shop) + "/data1.txt");
@@ -237,15 +238,13 @@ void check_place(const PlaceCase& c, bool rewrite) {
   const WriteResult result = written_by_child(c.as_operator, [rewrite] {
     return rewrite ? replace_file("data1.txt", listing) : append_file("data1.txt", listing);
   });
-  if (want.reason != nullptr) {
-    EXPECT_EQ(result.outcome, WriteOutcome::failed);
-    EXPECT_EQ(result.reason, want.reason);
-  } else {
-    EXPECT_EQ(result.outcome, WriteOutcome::written) << result.reason;
-  }
+  expect_result(result, want.reason);
   EXPECT_EQ(read_back(look), want.bytes);
   struct stat after {};
-  ASSERT_EQ(::stat(look.c_str(), &after), 0);
+  if (::stat(look.c_str(), &after) != 0) {
+    ADD_FAILURE() << look << " is gone";
+    return true;
+  }
   EXPECT_EQ(after.st_mode & 07777, want.mode);
   const uid_t owner = want.owner == Who::root     ? 0
                       : want.owner == Who::tester ? ::geteuid()
@@ -262,306 +261,319 @@ void check_place(const PlaceCase& c, bool rewrite) {
   for (const std::string& name : folder_names(shop)) {
     EXPECT_NE(name.front(), '.') << "left behind: " << name;
   }
+  return true;
 }
 
 // The shop belongs to the operator unless a row says otherwise.
 void operators_shop() { make_shop(operator_id(), 0755); }
 
-const PlaceCase places[] = {
-    {"nothing there",
-     false,
-     true,
-     [] { operators_shop(); },
-     "data1.txt",
-     false,
-     {nullptr, listing, 0644, Who::the_operator, false, 1},
-     {nullptr, listing, 0644, Who::the_operator, false, 1}},
-    {"the operator's file with one link",
-     false,
-     true,
-     [] {
-       operators_shop();
-       put_file("data1.txt", 0640, operator_id());
-     },
-     "data1.txt",
-     false,
-     {nullptr, listing, 0640, Who::the_operator, false, 1},
-     {nullptr, old_bytes + listing, 0640, Who::the_operator, true, 1}},
-    {"another user's file, written by root, keeps its owner",
-     true,
-     false,
-     [] {
-       operators_shop();
-       put_file("data1.txt", 0604, nobody);
-     },
-     "data1.txt",
-     false,
-     {nullptr, listing, 0604, Who::the_operator, false, 1},
-     {nullptr, old_bytes + listing, 0604, Who::the_operator, true, 1}},
-    {"a file with a second name shares the listing",
-     false,
-     true,
-     [] {
-       operators_shop();
-       put_file("data1.txt", 0644, operator_id());
-       ASSERT_EQ(::link("shop/data1.txt", "shop/other.txt"), 0);
-     },
-     "other.txt",
-     false,
-     {nullptr, listing, 0644, Who::the_operator, true, 2},
-     {nullptr, old_bytes + listing, 0644, Who::the_operator, true, 2}},
-    {"a file with a second name and a longer roster is cut to the listing",
-     false,
-     true,
-     [] {
-       operators_shop();
-       put_file("data1.txt", 0644, operator_id());
-       write_file("shop/data1.txt", longer_roster);
-       ASSERT_EQ(::link("shop/data1.txt", "shop/other.txt"), 0);
-     },
-     "other.txt",
-     false,
-     {nullptr, listing, 0644, Who::the_operator, true, 2},
-     {nullptr, longer_roster + listing, 0644, Who::the_operator, true, 2}},
-    {"a file the operator may write but not read",
-     true,  // read back by root
-     true,
-     [] {
-       operators_shop();
-       put_file("data1.txt", 0200, operator_id());
-     },
-     "data1.txt",
-     false,
-     {nullptr, listing, 0200, Who::the_operator, false, 1},
-     {nullptr, old_bytes + listing, 0200, Who::the_operator, true, 1}},
-    {"a file with a second name that may be written but not read, holding a longer roster",
-     true,  // read back by root
-     true,
-     [] {
-       operators_shop();
-       put_file("data1.txt", 0200, operator_id());
-       write_file("shop/data1.txt", longer_roster);
-       ASSERT_EQ(::link("shop/data1.txt", "shop/other.txt"), 0);
-     },
-     "other.txt",
-     false,
-     {nullptr, listing, 0200, Who::the_operator, true, 2},
-     {nullptr, longer_roster + listing, 0200, Who::the_operator, true, 2}},
-    {"a file with a user's note keeps it",
-     false,
-     true,
-     [] {
-       operators_shop();
-       put_file("data1.txt", 0644, operator_id());
-       put_note("data1.txt");
-     },
-     "data1.txt",
-     false,
-     {nullptr, listing, 0644, Who::the_operator, true, 1},
-     {nullptr, old_bytes + listing, 0644, Who::the_operator, true, 1},
-     true},
-    {"a file in a folder with a default ACL gains no ACL",
-     false,
-     true,
-     [] {
-       operators_shop();
-       put_file("data1.txt", 0644, operator_id());
-       put_acl("", true);
-     },
-     "data1.txt",
-     false,
-     {nullptr, listing, 0644, Who::the_operator, true, 1},
-     {nullptr, old_bytes + listing, 0644, Who::the_operator, true, 1}},
-    {"a file with an ACL keeps it",
-     false,
-     true,
-     [] {
-       operators_shop();
-       put_file("data1.txt", 0664, operator_id());
-       put_acl("data1.txt");
-     },
-     "data1.txt",
-     true,
-     {nullptr, listing, 0664, Who::the_operator, true, 1},
-     {nullptr, old_bytes + listing, 0664, Who::the_operator, true, 1}},
-    {"root's writable file in the operator's folder stays root's",
-     true,
-     true,
-     [] {
-       operators_shop();
-       put_file("data1.txt", 0666, 0);
-     },
-     "data1.txt",
-     false,
-     {nullptr, listing, 0666, Who::root, true, 1},
-     {nullptr, old_bytes + listing, 0666, Who::root, true, 1}},
-    {"the operator's file in a folder the operator cannot write",
-     true,
-     true,
-     [] {
-       make_shop(0, 0755);
-       put_file("data1.txt", 0644, operator_id());
-     },
-     "data1.txt",
-     false,
-     {nullptr, listing, 0644, Who::the_operator, true, 1},
-     {nullptr, old_bytes + listing, 0644, Who::the_operator, true, 1}},
-    {"a folder that takes new names but replaces none has the file written in place",
-     true,
-     true,
-     [] {
-       operators_shop();
-       put_file("data1.txt", 0640, operator_id());
-     },
-     "data1.txt",
-     false,
-     {nullptr, listing, 0640, Who::the_operator, true, 1},
-     {nullptr, old_bytes + listing, 0640, Who::the_operator, true, 1},
-     false,
-     true},
-    {"a link to a missing file creates it",
-     false,
-     true,
-     [] {
-       operators_shop();
-       fs::create_symlink("kept.txt", "shop/data1.txt");
-     },
-     "kept.txt",
-     false,
-     {nullptr, listing, 0644, Who::the_operator, false, 1},
-     {nullptr, listing, 0644, Who::the_operator, false, 1}},
-    {"a chain of links leads to the file written",
-     false,
-     true,
-     [] {
-       operators_shop();
-       fs::create_directory("shop/sub");
-       if (as_root()) {
-         ASSERT_EQ(::chown("shop/sub", nobody, nobody), 0);
-       }
-       put_file("sub/kept.txt", 0640, operator_id());
-       fs::create_symlink("sub/link.txt", "shop/data1.txt");
-       fs::create_symlink("kept.txt", "shop/sub/link.txt");
-     },
-     "sub/kept.txt",
-     false,
-     {nullptr, listing, 0640, Who::the_operator, false, 1},
-     {nullptr, old_bytes + listing, 0640, Who::the_operator, true, 1}},
-    {"a link to /dev/null throws the listing away",
-     false,
-     true,
-     [] {
-       operators_shop();
-       fs::create_symlink("/dev/null", "shop/data1.txt");
-     },
-     "data1.txt",
-     false,
-     {nullptr, "", 0666, Who::root, true, 1},
-     {nullptr, "", 0666, Who::root, true, 1}},
-    {"a pipe someone reads gets the listing",
-     false,
-     true,
-     [] {
-       operators_shop();
-       ASSERT_EQ(::mkfifo("shop/data1.txt", 0644), 0);
-       if (as_root()) {
-         ASSERT_EQ(::chown("shop/data1.txt", nobody, nobody), 0);
-       }
-       pipe_reader = ::open("shop/data1.txt", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-     },
-     "data1.txt",
-     false,
-     {nullptr, listing, 0644, Who::the_operator, true, 1},
-     {nullptr, listing, 0644, Who::the_operator, true, 1}},
-    {"a pipe nobody reads",
-     false,
-     true,
-     [] {
-       operators_shop();
-       ASSERT_EQ(::mkfifo("shop/data1.txt", 0666), 0);
-       ASSERT_EQ(::chmod("shop/data1.txt", 0666), 0);
-     },
-     "data1.txt",
-     false,
-     {"Nobody reads the pipe", "", 0666, Who::tester, true, 1},
-     {"Nobody reads the pipe", "", 0666, Who::tester, true, 1}},
-    {"a directory",
-     false,
-     true,
-     [] {
-       operators_shop();
-       fs::create_directory("shop/data1.txt");
-       ASSERT_EQ(::chmod("shop/data1.txt", 0777), 0);
-     },
-     "data1.txt",
-     false,
-     {"Is a directory", "", 0777, Who::tester, true, 2},
-     {"Is a directory", "", 0777, Who::tester, true, 2}},
-    {"a block device",
-     true,
-     false,
-     [] {
-       operators_shop();
-       ASSERT_EQ(::mknod("shop/data1.txt", S_IFBLK | 0600, makedev(7, 250)), 0);
-     },
-     "data1.txt",
-     false,
-     {"Is a block device", "", 0600, Who::root, true, 1},
-     {"Is a block device", "", 0600, Who::root, true, 1}},
-    {"a socket",
-     false,
-     true,
-     [] {
-       operators_shop();
-       const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-       sockaddr_un address{};
-       address.sun_family = AF_UNIX;
-       std::strcpy(address.sun_path, "shop/data1.txt");
-       ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-       ::close(fd);
-       ASSERT_EQ(::chmod("shop/data1.txt", 0755), 0);
-     },
-     "data1.txt",
-     false,
-     {"Is a socket", "", 0755, Who::tester, true, 1},
-     {"Is a socket", "", 0755, Who::tester, true, 1}},
-    {"a link loop",
-     false,
-     true,
-     [] {
-       operators_shop();
-       fs::create_symlink("data2.txt", "shop/data1.txt");
-       fs::create_symlink("data1.txt", "shop/data2.txt");
-       put_file("witness.txt", 0644, operator_id());
-     },
-     "witness.txt",
-     false,
-     {"Too many levels of symbolic links", old_bytes, 0644, Who::the_operator, true, 1},
-     {"Too many levels of symbolic links", old_bytes, 0644, Who::the_operator, true, 1}},
-    {"a file the operator may not write",
-     false,
-     true,
-     [] {
-       operators_shop();
-       put_file("data1.txt", 0444, operator_id());
-     },
-     "data1.txt",
-     false,
-     {"Permission denied", old_bytes, 0444, Who::the_operator, true, 1},
-     {"Permission denied", old_bytes, 0444, Who::the_operator, true, 1}},
+const TargetCase targets[] = {
+    {.what = "nothing there",
+     .arrange = [] { operators_shop(); },
+     .look = "data1.txt",
+     .rewritten = {.bytes = listing, .mode = 0644, .same_inode = false},
+     .appended = {.bytes = listing, .mode = 0644, .same_inode = false}},
+    {.what = "the operator's file with one link",
+     .arrange =
+         [] {
+           operators_shop();
+           put_file("data1.txt", 0640, operator_id());
+         },
+     .look = "data1.txt",
+     .rewritten = {.bytes = listing, .mode = 0640, .same_inode = false},
+     .appended = {.bytes = old_bytes + listing, .mode = 0640, .same_inode = true}},
+    {.what = "another user's file, written by root, keeps its owner",
+     .root_arranges = true,
+     .as_operator = false,
+     .arrange =
+         [] {
+           operators_shop();
+           put_file("data1.txt", 0604, nobody);
+         },
+     .look = "data1.txt",
+     .rewritten = {.bytes = listing, .mode = 0604, .same_inode = false},
+     .appended = {.bytes = old_bytes + listing, .mode = 0604, .same_inode = true}},
+    {.what = "a file with a second name shares the listing",
+     .arrange =
+         [] {
+           operators_shop();
+           put_file("data1.txt", 0644, operator_id());
+           ASSERT_EQ(::link("shop/data1.txt", "shop/other.txt"), 0);
+         },
+     .look = "other.txt",
+     .rewritten = {.bytes = listing, .mode = 0644, .same_inode = true, .links = 2},
+     .appended = {.bytes = old_bytes + listing, .mode = 0644, .same_inode = true, .links = 2}},
+    {.what = "a file with a second name and a longer roster is cut to the listing",
+     .arrange =
+         [] {
+           operators_shop();
+           put_file("data1.txt", 0644, operator_id());
+           write_file("shop/data1.txt", longer_roster);
+           ASSERT_EQ(::link("shop/data1.txt", "shop/other.txt"), 0);
+         },
+     .look = "other.txt",
+     .rewritten = {.bytes = listing, .mode = 0644, .same_inode = true, .links = 2},
+     .appended = {.bytes = longer_roster + listing, .mode = 0644, .same_inode = true, .links = 2}},
+    {.what = "a file the operator may write but not read",
+     .root_arranges = true,  // read back by root
+     .arrange =
+         [] {
+           operators_shop();
+           put_file("data1.txt", 0200, operator_id());
+         },
+     .look = "data1.txt",
+     .rewritten = {.bytes = listing, .mode = 0200, .same_inode = false},
+     .appended = {.bytes = old_bytes + listing, .mode = 0200, .same_inode = true}},
+    {.what = "a file with a second name that may be written but not read, holding a longer roster",
+     .root_arranges = true,  // read back by root
+     .arrange =
+         [] {
+           operators_shop();
+           put_file("data1.txt", 0200, operator_id());
+           write_file("shop/data1.txt", longer_roster);
+           ASSERT_EQ(::link("shop/data1.txt", "shop/other.txt"), 0);
+         },
+     .look = "other.txt",
+     .rewritten = {.bytes = listing, .mode = 0200, .same_inode = true, .links = 2},
+     .appended = {.bytes = longer_roster + listing, .mode = 0200, .same_inode = true, .links = 2}},
+    {.what = "a file with a user's note keeps it",
+     .arrange =
+         [] {
+           operators_shop();
+           put_file("data1.txt", 0644, operator_id());
+           put_note("data1.txt");
+         },
+     .look = "data1.txt",
+     .rewritten = {.bytes = listing, .mode = 0644, .same_inode = true},
+     .appended = {.bytes = old_bytes + listing, .mode = 0644, .same_inode = true},
+     .note = true},
+    {.what = "a file in a folder with a default ACL gains no ACL",
+     .arrange =
+         [] {
+           operators_shop();
+           put_file("data1.txt", 0644, operator_id());
+           put_acl("", true);
+         },
+     .look = "data1.txt",
+     .rewritten = {.bytes = listing, .mode = 0644, .same_inode = true},
+     .appended = {.bytes = old_bytes + listing, .mode = 0644, .same_inode = true}},
+    {.what = "a file with an ACL keeps it",
+     .arrange =
+         [] {
+           operators_shop();
+           put_file("data1.txt", 0664, operator_id());
+           put_acl("data1.txt");
+         },
+     .look = "data1.txt",
+     .acl = true,
+     .rewritten = {.bytes = listing, .mode = 0664, .same_inode = true},
+     .appended = {.bytes = old_bytes + listing, .mode = 0664, .same_inode = true}},
+    {.what = "root's writable file in the operator's folder stays root's",
+     .root_arranges = true,
+     .arrange =
+         [] {
+           operators_shop();
+           put_file("data1.txt", 0666, 0);
+         },
+     .look = "data1.txt",
+     .rewritten = {.bytes = listing, .mode = 0666, .owner = Who::root, .same_inode = true},
+     .appended =
+         {.bytes = old_bytes + listing, .mode = 0666, .owner = Who::root, .same_inode = true}},
+    {.what = "the operator's file in a folder the operator cannot write",
+     .root_arranges = true,
+     .arrange =
+         [] {
+           make_shop(0, 0755);
+           put_file("data1.txt", 0644, operator_id());
+         },
+     .look = "data1.txt",
+     .rewritten = {.bytes = listing, .mode = 0644, .same_inode = true},
+     .appended = {.bytes = old_bytes + listing, .mode = 0644, .same_inode = true}},
+    {.what = "a folder that takes new names but replaces none has the file written in place",
+     .root_arranges = true,
+     .arrange =
+         [] {
+           operators_shop();
+           put_file("data1.txt", 0640, operator_id());
+         },
+     .look = "data1.txt",
+     .rewritten = {.bytes = listing, .mode = 0640, .same_inode = true},
+     .appended = {.bytes = old_bytes + listing, .mode = 0640, .same_inode = true},
+     .note = false,
+     .append_only = true},
+    {.what = "a link to a missing file creates it",
+     .arrange =
+         [] {
+           operators_shop();
+           fs::create_symlink("kept.txt", "shop/data1.txt");
+         },
+     .look = "kept.txt",
+     .rewritten = {.bytes = listing, .mode = 0644, .same_inode = false},
+     .appended = {.bytes = listing, .mode = 0644, .same_inode = false}},
+    {.what = "a chain of links leads to the file written",
+     .arrange =
+         [] {
+           operators_shop();
+           fs::create_directory("shop/sub");
+           if (as_root()) {
+             ASSERT_EQ(::chown("shop/sub", nobody, nobody), 0);
+           }
+           put_file("sub/kept.txt", 0640, operator_id());
+           fs::create_symlink("sub/link.txt", "shop/data1.txt");
+           fs::create_symlink("kept.txt", "shop/sub/link.txt");
+         },
+     .look = "sub/kept.txt",
+     .rewritten = {.bytes = listing, .mode = 0640, .same_inode = false},
+     .appended = {.bytes = old_bytes + listing, .mode = 0640, .same_inode = true}},
+    {.what = "a link to /dev/null throws the listing away",
+     .arrange =
+         [] {
+           operators_shop();
+           fs::create_symlink("/dev/null", "shop/data1.txt");
+         },
+     .look = "data1.txt",
+     .rewritten = {.bytes = "", .mode = 0666, .owner = Who::root, .same_inode = true},
+     .appended = {.bytes = "", .mode = 0666, .owner = Who::root, .same_inode = true}},
+    {.what = "a pipe someone reads gets the listing",
+     .arrange =
+         [] {
+           operators_shop();
+           ASSERT_EQ(::mkfifo("shop/data1.txt", 0644), 0);
+           if (as_root()) {
+             ASSERT_EQ(::chown("shop/data1.txt", nobody, nobody), 0);
+           }
+           pipe_reader = ::open("shop/data1.txt", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+         },
+     .look = "data1.txt",
+     .rewritten = {.bytes = listing, .mode = 0644, .same_inode = true},
+     .appended = {.bytes = listing, .mode = 0644, .same_inode = true}},
+    {.what = "a pipe nobody reads",
+     .arrange =
+         [] {
+           operators_shop();
+           ASSERT_EQ(::mkfifo("shop/data1.txt", 0666), 0);
+           ASSERT_EQ(::chmod("shop/data1.txt", 0666), 0);
+         },
+     .look = "data1.txt",
+     .rewritten = {.reason = "Nobody reads the pipe",
+                   .bytes = "",
+                   .mode = 0666,
+                   .owner = Who::tester,
+                   .same_inode = true},
+     .appended = {.reason = "Nobody reads the pipe",
+                  .bytes = "",
+                  .mode = 0666,
+                  .owner = Who::tester,
+                  .same_inode = true}},
+    {.what = "a directory",
+     .arrange =
+         [] {
+           operators_shop();
+           fs::create_directory("shop/data1.txt");
+           ASSERT_EQ(::chmod("shop/data1.txt", 0777), 0);
+         },
+     .look = "data1.txt",
+     .rewritten = {.reason = "Is a directory",
+                   .bytes = "",
+                   .mode = 0777,
+                   .owner = Who::tester,
+                   .same_inode = true,
+                   .links = 2},
+     .appended = {.reason = "Is a directory",
+                  .bytes = "",
+                  .mode = 0777,
+                  .owner = Who::tester,
+                  .same_inode = true,
+                  .links = 2}},
+    {.what = "a block device",
+     .root_arranges = true,
+     .as_operator = false,
+     .arrange =
+         [] {
+           operators_shop();
+           ASSERT_EQ(::mknod("shop/data1.txt", S_IFBLK | 0600, makedev(7, 250)), 0);
+         },
+     .look = "data1.txt",
+     .rewritten = {.reason = "Is a block device",
+                   .bytes = "",
+                   .mode = 0600,
+                   .owner = Who::root,
+                   .same_inode = true},
+     .appended = {.reason = "Is a block device",
+                  .bytes = "",
+                  .mode = 0600,
+                  .owner = Who::root,
+                  .same_inode = true}},
+    {.what = "a socket",
+     .arrange =
+         [] {
+           operators_shop();
+           const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+           sockaddr_un address{};
+           address.sun_family = AF_UNIX;
+           std::strcpy(address.sun_path, "shop/data1.txt");
+           ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+           ::close(fd);
+           ASSERT_EQ(::chmod("shop/data1.txt", 0755), 0);
+         },
+     .look = "data1.txt",
+     .rewritten = {.reason = "Is a socket",
+                   .bytes = "",
+                   .mode = 0755,
+                   .owner = Who::tester,
+                   .same_inode = true},
+     .appended = {.reason = "Is a socket",
+                  .bytes = "",
+                  .mode = 0755,
+                  .owner = Who::tester,
+                  .same_inode = true}},
+    {.what = "a link loop",
+     .arrange =
+         [] {
+           operators_shop();
+           fs::create_symlink("data2.txt", "shop/data1.txt");
+           fs::create_symlink("data1.txt", "shop/data2.txt");
+           put_file("witness.txt", 0644, operator_id());
+         },
+     .look = "witness.txt",
+     .rewritten = {.reason = "Too many levels of symbolic links",
+                   .bytes = old_bytes,
+                   .mode = 0644,
+                   .same_inode = true},
+     .appended = {.reason = "Too many levels of symbolic links",
+                  .bytes = old_bytes,
+                  .mode = 0644,
+                  .same_inode = true}},
+    {.what = "a file the operator may not write",
+     .arrange =
+         [] {
+           operators_shop();
+           put_file("data1.txt", 0444, operator_id());
+         },
+     .look = "data1.txt",
+     .rewritten =
+         {.reason = "Permission denied", .bytes = old_bytes, .mode = 0444, .same_inode = true},
+     .appended =
+         {.reason = "Permission denied", .bytes = old_bytes, .mode = 0444, .same_inode = true}},
 };
 
-void PrintTo(const PlaceCase& row, std::ostream* out) { *out << row.what; }
+// Every row, written one way; the rows that cannot be set up here are
+// named in the skip, and every other row is checked.
+void check_targets(bool rewrite) {
+  std::string not_set_up;
+  for (const TargetCase& c : targets) {
+    SCOPED_TRACE(std::string(c.what) + (rewrite ? ", rewritten" : ", appended"));
+    if (!check_target(c, rewrite)) {
+      not_set_up += std::string(not_set_up.empty() ? "" : "; ") + c.what;
+    }
+  }
+  if (!not_set_up.empty()) {
+    GTEST_SKIP() << "not set up here: " << not_set_up;
+  }
+}
 
-class PlaceTest : public ::testing::TestWithParam<PlaceCase> {};
-
-TEST_P(PlaceTest, Rewritten) { check_place(GetParam(), true); }
-TEST_P(PlaceTest, Appended) { check_place(GetParam(), false); }
-
-INSTANTIATE_TEST_SUITE_P(Kinds, PlaceTest, ::testing::ValuesIn(places),
-                         [](const ::testing::TestParamInfo<PlaceCase>& row) {
-                           return case_name(row.param.what);
-                         });
+TEST(Targets, Rewritten) { check_targets(true); }
+TEST(Targets, Appended) { check_targets(false); }
 
 }  // namespace
 }  // namespace noxel::testing

@@ -1,4 +1,4 @@
-// The Windows file layer under Wine: what each kind of place at data1.txt
+// The Windows file layer under Wine: what each kind of target at data1.txt
 // becomes after a rewrite and after an append, then the layer with its calls
 // made to fail, and with another desk or program holding the file. The
 // layer's clock is the fake one of WindowsFileFaults throughout, so waiting
@@ -16,6 +16,7 @@
 
 #include "records/file_layer/file_layer.h"
 #include "records/file_layer/patience.h"
+#include "tests/support/file_layer/expect_result.h"
 #include "tests/support/file_layer/windows/file_faults.h"
 #include "tests/support/scripted_console.h"
 
@@ -100,110 +101,108 @@ void clear_attributes() {
 const char* const in_use = "The file is in use by another program";
 
 struct After {
-  const char* reason;  // nullptr: written
-  std::string bytes;   // at the name, and at its other name if it has one
-  bool same_file;      // as before the write, when there was one
+  const char* reason = nullptr;  // nullptr: written
+  std::string bytes;             // at the name, and at its other name if it has one
+  bool same_file;                // as before the write, when there was one
 };
 
-struct PlaceCase {
+struct TargetCase {
   const char* what;
   std::function<void()> arrange;
-  const char* name;           // written, in UTF-8
-  fs::path look;              // the same name, looked at
-  const wchar_t* other_name;  // another name of the same file, or nullptr
+  const char* name;                     // written, in UTF-8
+  fs::path look;                        // the same name, looked at
+  const wchar_t* other_name = nullptr;  // another name of the same file, or nullptr
   After rewritten;
   After appended;
 };
 
 const fs::path utf8_folder = L"Zo\u00eb \u2615";
 
-const PlaceCase place_cases[] = {
-    {"nothing there",
-     [] {},
-     "data1.txt",
-     L"data1.txt",
-     nullptr,
-     {nullptr, listing, false},
-     {nullptr, listing, false}},
-    {"a file with one name",
-     [] { put("data1.txt", old_bytes); },
-     "data1.txt",
-     L"data1.txt",
-     nullptr,
-     {nullptr, listing, false},
-     {nullptr, old_bytes + listing, true}},
-    {"a file with a second name",
-     [] {
-       put("data1.txt", old_bytes);
-       ASSERT_TRUE(::CreateHardLinkW(L"other.txt", L"data1.txt", nullptr));
-     },
-     "data1.txt",
-     L"data1.txt",
-     L"other.txt",
-     {nullptr, listing, true},
-     {nullptr, old_bytes + listing, true}},
-    {"a read-only file",
-     [] {
-       put("data1.txt", old_bytes);
-       ASSERT_TRUE(::SetFileAttributesW(L"data1.txt", FILE_ATTRIBUTE_READONLY));
-     },
-     "data1.txt",
-     L"data1.txt",
-     nullptr,
-     {"The file is read-only", old_bytes, true},
-     {"The file is read-only", old_bytes, true}},
-    {"a directory",
-     [] { ASSERT_TRUE(::CreateDirectoryW(L"data1.txt", nullptr)); },
-     "data1.txt",
-     L"data1.txt",
-     nullptr,
-     {"Is a directory", "<missing>", true},
-     {"Is a directory", "<missing>", true}},
-    {"a viewer that lets it be written but not removed",
-     [] {
-       put("data1.txt", old_bytes);
-       hold(L"data1.txt", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
-     },
-     "data1.txt",
-     L"data1.txt",
-     nullptr,
-     {nullptr, listing, true},
-     {nullptr, old_bytes + listing, true}},
-    {"a program that lets it be read only",
-     [] {
-       put("data1.txt", old_bytes);
-       hold(L"data1.txt", GENERIC_READ, FILE_SHARE_READ);
-     },
-     "data1.txt",
-     L"data1.txt",
-     nullptr,
-     {in_use, old_bytes, true},
-     {in_use, old_bytes, true}},
-    {"a program that keeps it locked",
-     [] {
-       put("data1.txt", old_bytes);
-       hold(L"data1.txt", GENERIC_READ | GENERIC_WRITE, share_all);
-       OVERLAPPED at{};
-       ASSERT_TRUE(::LockFileEx(held, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &at));
-     },
-     "data1.txt",
-     L"data1.txt",
-     nullptr,
-     {in_use, old_bytes, true},
-     {in_use, old_bytes, true}},
-    {"a folder with a UTF-8 name",
-     [] {
-       fs::create_directory(utf8_folder);
-       put(utf8_folder / L"data1.txt", old_bytes);
-     },
-     "Zo\xc3\xab \xe2\x98\x95/data1.txt",
-     utf8_folder / L"data1.txt",
-     nullptr,
-     {nullptr, listing, false},
-     {nullptr, old_bytes + listing, true}},
+const TargetCase target_cases[] = {
+    {.what = "nothing there",
+     .arrange = [] {},
+     .name = "data1.txt",
+     .look = L"data1.txt",
+     .rewritten = {.bytes = listing, .same_file = false},
+     .appended = {.bytes = listing, .same_file = false}},
+    {.what = "a file with one name",
+     .arrange = [] { put("data1.txt", old_bytes); },
+     .name = "data1.txt",
+     .look = L"data1.txt",
+     .rewritten = {.bytes = listing, .same_file = false},
+     .appended = {.bytes = old_bytes + listing, .same_file = true}},
+    {.what = "a file with a second name",
+     .arrange =
+         [] {
+           put("data1.txt", old_bytes);
+           ASSERT_TRUE(::CreateHardLinkW(L"other.txt", L"data1.txt", nullptr));
+         },
+     .name = "data1.txt",
+     .look = L"data1.txt",
+     .other_name = L"other.txt",
+     .rewritten = {.bytes = listing, .same_file = true},
+     .appended = {.bytes = old_bytes + listing, .same_file = true}},
+    {.what = "a read-only file",
+     .arrange =
+         [] {
+           put("data1.txt", old_bytes);
+           ASSERT_TRUE(::SetFileAttributesW(L"data1.txt", FILE_ATTRIBUTE_READONLY));
+         },
+     .name = "data1.txt",
+     .look = L"data1.txt",
+     .rewritten = {.reason = "The file is read-only", .bytes = old_bytes, .same_file = true},
+     .appended = {.reason = "The file is read-only", .bytes = old_bytes, .same_file = true}},
+    {.what = "a directory",
+     .arrange = [] { ASSERT_TRUE(::CreateDirectoryW(L"data1.txt", nullptr)); },
+     .name = "data1.txt",
+     .look = L"data1.txt",
+     .rewritten = {.reason = "Is a directory", .bytes = "<missing>", .same_file = true},
+     .appended = {.reason = "Is a directory", .bytes = "<missing>", .same_file = true}},
+    {.what = "a viewer that lets it be written but not removed",
+     .arrange =
+         [] {
+           put("data1.txt", old_bytes);
+           hold(L"data1.txt", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+         },
+     .name = "data1.txt",
+     .look = L"data1.txt",
+     .rewritten = {.bytes = listing, .same_file = true},
+     .appended = {.bytes = old_bytes + listing, .same_file = true}},
+    {.what = "a program that lets it be read only",
+     .arrange =
+         [] {
+           put("data1.txt", old_bytes);
+           hold(L"data1.txt", GENERIC_READ, FILE_SHARE_READ);
+         },
+     .name = "data1.txt",
+     .look = L"data1.txt",
+     .rewritten = {.reason = in_use, .bytes = old_bytes, .same_file = true},
+     .appended = {.reason = in_use, .bytes = old_bytes, .same_file = true}},
+    {.what = "a program that keeps it locked",
+     .arrange =
+         [] {
+           put("data1.txt", old_bytes);
+           hold(L"data1.txt", GENERIC_READ | GENERIC_WRITE, share_all);
+           OVERLAPPED at{};
+           ASSERT_TRUE(::LockFileEx(held, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &at));
+         },
+     .name = "data1.txt",
+     .look = L"data1.txt",
+     .rewritten = {.reason = in_use, .bytes = old_bytes, .same_file = true},
+     .appended = {.reason = in_use, .bytes = old_bytes, .same_file = true}},
+    {.what = "a folder with a UTF-8 name",
+     .arrange =
+         [] {
+           fs::create_directory(utf8_folder);
+           put(utf8_folder / L"data1.txt", old_bytes);
+         },
+     .name = "Zo\xc3\xab \xe2\x98\x95/data1.txt",
+     .look = utf8_folder / L"data1.txt",
+     .rewritten = {.bytes = listing, .same_file = false},
+     .appended = {.bytes = old_bytes + listing, .same_file = true}},
 };
 
-void check_place(const PlaceCase& c, bool rewrite) {
+void check_target(const TargetCase& c, bool rewrite) {
   const After& want = rewrite ? c.rewritten : c.appended;
   SCOPED_TRACE(std::string(c.what) + (rewrite ? ", rewritten" : ", appended"));
   TempDir dir;
@@ -215,12 +214,7 @@ void check_place(const PlaceCase& c, bool rewrite) {
 
   const WriteResult result = rewrite ? replace_file(c.name, listing) : append_file(c.name, listing);
   let_go();
-  if (want.reason != nullptr) {
-    EXPECT_EQ(result.outcome, WriteOutcome::failed);
-    EXPECT_EQ(result.reason, want.reason);
-  } else {
-    EXPECT_EQ(result.outcome, WriteOutcome::written) << result.reason;
-  }
+  expect_result(result, want.reason);
   EXPECT_EQ(bytes_at(look), want.bytes);
   if (c.other_name != nullptr) {
     EXPECT_EQ(bytes_at(c.other_name), want.bytes);
@@ -232,15 +226,15 @@ void check_place(const PlaceCase& c, bool rewrite) {
   clear_attributes();
 }
 
-TEST(WindowsFileLayer, PlacesRewritten) {
-  for (const PlaceCase& c : place_cases) {
-    check_place(c, true);
+TEST(WindowsFileLayer, TargetsRewritten) {
+  for (const TargetCase& c : target_cases) {
+    check_target(c, true);
   }
 }
 
-TEST(WindowsFileLayer, PlacesAppended) {
-  for (const PlaceCase& c : place_cases) {
-    check_place(c, false);
+TEST(WindowsFileLayer, TargetsAppended) {
+  for (const TargetCase& c : target_cases) {
+    check_target(c, false);
   }
 }
 
@@ -251,9 +245,9 @@ struct FaultCase {
   std::function<void()> arrange;
   std::function<void(WindowsFileFaults&)> faults;
   WriteOutcome outcome;
-  std::string reason;  // "" when written
-  std::string bytes;   // at data1.txt afterwards
-  bool waits = false;  // for another program, before the result
+  std::string reason{};  // "" when written
+  std::string bytes;     // at data1.txt afterwards
+  bool waits = false;    // for another program, before the result
 };
 
 void one_name() { put("data1.txt", old_bytes); }
@@ -269,116 +263,203 @@ void nothing() {}
 const std::wstring new_file = L"\\.data1.txt.";
 
 const FaultCase fault_cases[] = {
-    {"an append whose write fails", false, one_name,
-     [](WindowsFileFaults& f) { f.fail("write_at", ERROR_DISK_FULL); }, WriteOutcome::failed,
-     "There is not enough space on the disk", old_bytes},
-    {"an append whose write takes part of the listing", false, one_name,
-     [](WindowsFileFaults& f) { f.cut_write(1, 5); }, WriteOutcome::failed,
-     "Only part of the listing was taken", old_bytes},
-    {"an append whose flush fails", false, one_name,
-     [](WindowsFileFaults& f) { f.fail("flush_file_buffers", ERROR_WRITE_PROTECT); },
-     WriteOutcome::failed, "The disk is write-protected", old_bytes},
-    {"an append whose flush and take-back fail", false, one_name,
-     [](WindowsFileFaults& f) {
-       f.fail("flush_file_buffers", ERROR_WRITE_PROTECT);
-       f.fail("set_end_of_file", ERROR_WRITE_PROTECT);
-     },
-     WriteOutcome::failed, "The disk is write-protected; the file may still hold the listing",
-     old_bytes + listing},
-    {"the first append, whose write fails", false, nothing,
-     [](WindowsFileFaults& f) { f.fail("write_at", ERROR_DISK_FULL); }, WriteOutcome::failed,
-     "There is not enough space on the disk", "<missing>"},
-    {"a replace whose new file cannot be written", true, one_name,
-     [](WindowsFileFaults& f) { f.fail("write_at", ERROR_DISK_FULL); }, WriteOutcome::failed,
-     "There is not enough space on the disk", old_bytes},
-    {"a replace whose new file cannot be flushed", true, one_name,
-     [](WindowsFileFaults& f) { f.fail("flush_file_buffers", ERROR_WRITE_PROTECT); },
-     WriteOutcome::failed, "The disk is write-protected", old_bytes},
-    {"a replace in a folder that cannot be written", true, one_name,
-     [](WindowsFileFaults& f) { f.fail_always("create_file", ERROR_ACCESS_DENIED, new_file); },
-     WriteOutcome::failed, "Access is denied", old_bytes},
-    {"a replace whose new file a scanner holds for a moment", true, one_name,
-     [](WindowsFileFaults& f) { f.fail("replace_file", ERROR_SHARING_VIOLATION, 1, 3); },
-     WriteOutcome::written, "", listing, true},
-    {"a replace whose new file a scanner holds too long", true, one_name,
-     [](WindowsFileFaults& f) { f.fail_always("replace_file", ERROR_SHARING_VIOLATION); },
-     WriteOutcome::failed, in_use, old_bytes, true},
-    {"a replace that removed the old file but could not rename the new one", true, one_name,
-     [](WindowsFileFaults& f) {
-       f.before("replace_file", [](int) { ::DeleteFileW(L"data1.txt"); });
-       f.fail("replace_file", ERROR_UNABLE_TO_MOVE_REPLACEMENT);
-     },
-     WriteOutcome::written, "", listing},
+    {.what = "an append whose write fails",
+     .rewrite = false,
+     .arrange = one_name,
+     .faults = [](WindowsFileFaults& f) { f.fail("write_at", ERROR_DISK_FULL); },
+     .outcome = WriteOutcome::failed,
+     .reason = "There is not enough space on the disk",
+     .bytes = old_bytes},
+    {.what = "an append whose write takes part of the listing",
+     .rewrite = false,
+     .arrange = one_name,
+     .faults = [](WindowsFileFaults& f) { f.cut_write(1, 5); },
+     .outcome = WriteOutcome::failed,
+     .reason = "Only part of the listing was taken",
+     .bytes = old_bytes},
+    {.what = "an append whose flush fails",
+     .rewrite = false,
+     .arrange = one_name,
+     .faults = [](WindowsFileFaults& f) { f.fail("flush_file_buffers", ERROR_WRITE_PROTECT); },
+     .outcome = WriteOutcome::failed,
+     .reason = "The disk is write-protected",
+     .bytes = old_bytes},
+    {.what = "an append whose flush and cut back fail",
+     .rewrite = false,
+     .arrange = one_name,
+     .faults =
+         [](WindowsFileFaults& f) {
+           f.fail("flush_file_buffers", ERROR_WRITE_PROTECT);
+           f.fail("set_end_of_file", ERROR_WRITE_PROTECT);
+         },
+     .outcome = WriteOutcome::failed,
+     .reason = "The disk is write-protected; the file may still hold the listing",
+     .bytes = old_bytes + listing},
+    {.what = "the first append, whose write fails",
+     .rewrite = false,
+     .arrange = nothing,
+     .faults = [](WindowsFileFaults& f) { f.fail("write_at", ERROR_DISK_FULL); },
+     .outcome = WriteOutcome::failed,
+     .reason = "There is not enough space on the disk",
+     .bytes = "<missing>"},
+    {.what = "a replace whose new file cannot be written",
+     .rewrite = true,
+     .arrange = one_name,
+     .faults = [](WindowsFileFaults& f) { f.fail("write_at", ERROR_DISK_FULL); },
+     .outcome = WriteOutcome::failed,
+     .reason = "There is not enough space on the disk",
+     .bytes = old_bytes},
+    {.what = "a replace whose new file cannot be flushed",
+     .rewrite = true,
+     .arrange = one_name,
+     .faults = [](WindowsFileFaults& f) { f.fail("flush_file_buffers", ERROR_WRITE_PROTECT); },
+     .outcome = WriteOutcome::failed,
+     .reason = "The disk is write-protected",
+     .bytes = old_bytes},
+    {.what = "a replace in a folder that cannot be written",
+     .rewrite = true,
+     .arrange = one_name,
+     .faults =
+         [](WindowsFileFaults& f) { f.fail_always("create_file", ERROR_ACCESS_DENIED, new_file); },
+     .outcome = WriteOutcome::failed,
+     .reason = "Access is denied",
+     .bytes = old_bytes},
+    {.what = "a replace whose new file a scanner holds for a moment",
+     .rewrite = true,
+     .arrange = one_name,
+     .faults = [](WindowsFileFaults& f) { f.fail("replace_file", ERROR_SHARING_VIOLATION, 1, 3); },
+     .outcome = WriteOutcome::written,
+     .bytes = listing,
+     .waits = true},
+    {.what = "a replace whose new file a scanner holds too long",
+     .rewrite = true,
+     .arrange = one_name,
+     .faults = [](WindowsFileFaults& f) { f.fail_always("replace_file", ERROR_SHARING_VIOLATION); },
+     .outcome = WriteOutcome::failed,
+     .reason = in_use,
+     .bytes = old_bytes,
+     .waits = true},
+    {.what = "a replace that removed the old file but could not rename the new one",
+     .rewrite = true,
+     .arrange = one_name,
+     .faults =
+         [](WindowsFileFaults& f) {
+           f.before("replace_file", [](int) { ::DeleteFileW(L"data1.txt"); });
+           f.fail("replace_file", ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+         },
+     .outcome = WriteOutcome::written,
+     .bytes = listing},
     // Another desk's replace, under way in the same folder, puts its new
-    // file in the place this one's ReplaceFileW had just emptied: this
+    // file at the name this one's ReplaceFileW had just emptied: this
     // write starts again and replaces that file.
-    {"a replace whose rename meets another desk's new file", true, one_name,
-     [](WindowsFileFaults& f) {
-       f.before("replace_file", [](int nth) {
-         if (nth == 1) {
-           put("data1.txt", theirs);
-         }
-       });
-       f.fail("replace_file", ERROR_UNABLE_TO_MOVE_REPLACEMENT);
-     },
-     WriteOutcome::written, "", listing},
+    {.what = "a replace whose rename meets another desk's new file",
+     .rewrite = true,
+     .arrange = one_name,
+     .faults =
+         [](WindowsFileFaults& f) {
+           f.before("replace_file", [](int nth) {
+             if (nth == 1) {
+               put("data1.txt", theirs);
+             }
+           });
+           f.fail("replace_file", ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+         },
+     .outcome = WriteOutcome::written,
+     .bytes = listing},
     // Another desk's replace has taken the old file away and not yet put
     // its new one in place.
-    {"a replace while another desk's replace has no file at the name", true, one_name,
-     [](WindowsFileFaults& f) {
-       f.before("replace_file", [](int nth) {
-         if (nth == 1) {
-           ::DeleteFileW(L"data1.txt");
-         }
-       });
-     },
-     WriteOutcome::written, "", listing},
+    {.what = "a replace while another desk's replace has no file at the name",
+     .rewrite = true,
+     .arrange = one_name,
+     .faults =
+         [](WindowsFileFaults& f) {
+           f.before("replace_file", [](int nth) {
+             if (nth == 1) {
+               ::DeleteFileW(L"data1.txt");
+             }
+           });
+         },
+     .outcome = WriteOutcome::written,
+     .bytes = listing},
     // The fourth open of data1.txt is the one that flushes its new name.
-    {"a replace whose new name another desk's replace has taken away", true, one_name,
-     [](WindowsFileFaults& f) {
-       f.fail("create_file", ERROR_FILE_NOT_FOUND, 4, 1, L"\\data1.txt");
-     },
-     WriteOutcome::written, "", listing},
-    {"a replace whose new name cannot be flushed", true, one_name,
-     [](WindowsFileFaults& f) { f.fail("flush_file_buffers", ERROR_WRITE_PROTECT, 2); },
-     WriteOutcome::written_not_flushed, "The disk is write-protected", listing},
-    {"a first roster while another desk creates one", true, nothing,
-     [](WindowsFileFaults& f) {
-       f.before("move_file", [](int nth) {
-         if (nth == 1) {
-           put("data1.txt", theirs);
-         }
-       });
-     },
-     WriteOutcome::written, "", listing},
+    {.what = "a replace whose new name another desk's replace has taken away",
+     .rewrite = true,
+     .arrange = one_name,
+     .faults =
+         [](WindowsFileFaults& f) {
+           f.fail("create_file", ERROR_FILE_NOT_FOUND, 4, 1, L"\\data1.txt");
+         },
+     .outcome = WriteOutcome::written,
+     .bytes = listing},
+    {.what = "a replace whose new name cannot be flushed",
+     .rewrite = true,
+     .arrange = one_name,
+     .faults = [](WindowsFileFaults& f) { f.fail("flush_file_buffers", ERROR_WRITE_PROTECT, 2); },
+     .outcome = WriteOutcome::written_not_flushed,
+     .reason = "The disk is write-protected",
+     .bytes = listing},
+    {.what = "a first roster while another desk creates one",
+     .rewrite = true,
+     .arrange = nothing,
+     .faults =
+         [](WindowsFileFaults& f) {
+           f.before("move_file", [](int nth) {
+             if (nth == 1) {
+               put("data1.txt", theirs);
+             }
+           });
+         },
+     .outcome = WriteOutcome::written,
+     .bytes = listing},
     // The file that came meanwhile is looked at as any other: this one may
     // not be written over.
-    {"a first roster while another program makes a read-only one", true, nothing,
-     [](WindowsFileFaults& f) {
-       f.before("move_file", [](int nth) {
-         if (nth == 1) {
-           put("data1.txt", theirs);
-           ::SetFileAttributesW(L"data1.txt", FILE_ATTRIBUTE_READONLY);
-         }
-       });
-     },
-     WriteOutcome::failed, "The file is read-only", theirs},
-    {"a file with two names whose write fails", true, two_names,
-     [](WindowsFileFaults& f) { f.fail("write_at", ERROR_DISK_FULL); }, WriteOutcome::failed,
-     "There is not enough space on the disk", old_bytes},
-    {"a file with two names whose write takes part", true, two_names,
-     [](WindowsFileFaults& f) { f.cut_write(1, 5); }, WriteOutcome::failed,
-     "Only part of the listing was taken", old_bytes},
-    {"a file with two names that cannot be cut", true, two_names,
-     [](WindowsFileFaults& f) { f.fail("set_end_of_file", ERROR_WRITE_PROTECT); },
-     WriteOutcome::failed, "The disk is write-protected", old_bytes},
-    {"a file with two names whose old content cannot be put back", true, two_names,
-     [](WindowsFileFaults& f) {
-       f.cut_write(1, 5);
-       f.fail("write_at", ERROR_WRITE_PROTECT, 2);
-     },
-     WriteOutcome::failed, "Only part of the listing was taken; the file is left incomplete",
-     listing.substr(0, 5) + old_bytes.substr(5)},
+    {.what = "a first roster while another program makes a read-only one",
+     .rewrite = true,
+     .arrange = nothing,
+     .faults =
+         [](WindowsFileFaults& f) {
+           f.before("move_file", [](int nth) {
+             if (nth == 1) {
+               put("data1.txt", theirs);
+               ::SetFileAttributesW(L"data1.txt", FILE_ATTRIBUTE_READONLY);
+             }
+           });
+         },
+     .outcome = WriteOutcome::failed,
+     .reason = "The file is read-only",
+     .bytes = theirs},
+    {.what = "a file with two names whose write fails",
+     .rewrite = true,
+     .arrange = two_names,
+     .faults = [](WindowsFileFaults& f) { f.fail("write_at", ERROR_DISK_FULL); },
+     .outcome = WriteOutcome::failed,
+     .reason = "There is not enough space on the disk",
+     .bytes = old_bytes},
+    {.what = "a file with two names whose write takes part",
+     .rewrite = true,
+     .arrange = two_names,
+     .faults = [](WindowsFileFaults& f) { f.cut_write(1, 5); },
+     .outcome = WriteOutcome::failed,
+     .reason = "Only part of the listing was taken",
+     .bytes = old_bytes},
+    {.what = "a file with two names that cannot be cut",
+     .rewrite = true,
+     .arrange = two_names,
+     .faults = [](WindowsFileFaults& f) { f.fail("set_end_of_file", ERROR_WRITE_PROTECT); },
+     .outcome = WriteOutcome::failed,
+     .reason = "The disk is write-protected",
+     .bytes = old_bytes},
+    {.what = "a file with two names whose old content cannot be put back",
+     .rewrite = true,
+     .arrange = two_names,
+     .faults =
+         [](WindowsFileFaults& f) {
+           f.cut_write(1, 5);
+           f.fail("write_at", ERROR_WRITE_PROTECT, 2);
+         },
+     .outcome = WriteOutcome::failed,
+     .reason = "Only part of the listing was taken; the file is left incomplete",
+     .bytes = listing.substr(0, 5) + old_bytes.substr(5)},
 };
 
 TEST(WindowsFileLayer, Faults) {
@@ -478,26 +559,36 @@ struct DenialCase {
   const char* name;
   std::function<void(WindowsFileFaults&)> arrange;
   const char* reason;
-  bool waits;
+  bool waits = false;  // for another program, before the result
 };
 
 const DenialCase denial_cases[] = {
-    {"a link to a directory", "data1.txt",
-     [](WindowsFileFaults& f) {
-       ASSERT_TRUE(::CreateDirectoryW(L"data1.txt", nullptr));
-       f.link_at(L"\\data1.txt");
-     },
-     "Is a directory", false},
-    {"a link to a read-only file", "data1.txt",
-     [](WindowsFileFaults& f) {
-       one_name();
-       ASSERT_TRUE(::SetFileAttributesW(L"data1.txt", FILE_ATTRIBUTE_READONLY));
-       f.link_at(L"\\data1.txt");
-     },
-     "The file is read-only", false},
-    {"a device", "NUL", [](WindowsFileFaults&) {}, "Not a regular file", false},
-    {"a file being deleted", "data1.txt", [](WindowsFileFaults&) { one_name(); },
-     "Access is denied", true},
+    {.what = "a link to a directory",
+     .name = "data1.txt",
+     .arrange =
+         [](WindowsFileFaults& f) {
+           ASSERT_TRUE(::CreateDirectoryW(L"data1.txt", nullptr));
+           f.link_at(L"\\data1.txt");
+         },
+     .reason = "Is a directory"},
+    {.what = "a link to a read-only file",
+     .name = "data1.txt",
+     .arrange =
+         [](WindowsFileFaults& f) {
+           one_name();
+           ASSERT_TRUE(::SetFileAttributesW(L"data1.txt", FILE_ATTRIBUTE_READONLY));
+           f.link_at(L"\\data1.txt");
+         },
+     .reason = "The file is read-only"},
+    {.what = "a device",
+     .name = "NUL",
+     .arrange = [](WindowsFileFaults&) {},
+     .reason = "Not a regular file"},
+    {.what = "a file being deleted",
+     .name = "data1.txt",
+     .arrange = [](WindowsFileFaults&) { one_name(); },
+     .reason = "Access is denied",
+     .waits = true},
 };
 
 TEST(WindowsFileLayer, LastingDenialIsToldAtOnce) {
@@ -572,7 +663,10 @@ struct ReplacedCase {
   int tries;
 };
 
-constexpr ReplacedCase replaced_cases[] = {{0, 100}, {400, 25}};
+constexpr ReplacedCase replaced_cases[] = {
+    {.each_takes_ms = 0, .tries = 100},
+    {.each_takes_ms = 400, .tries = 25},
+};
 
 TEST(WindowsFileLayer, FileReplacedBeforeEveryLockIsGivenUpOn) {
   for (const ReplacedCase& c : replaced_cases) {

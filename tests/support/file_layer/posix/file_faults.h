@@ -19,7 +19,7 @@ struct FileCall {
   int flags = 0;          // open's flags, flock's operation, fallocate's mode, fcntl's command
   std::size_t size = 0;   // the bytes a write or a reservation asks for
   long result = 0;        // what the call gave (-1 for a failure)
-  std::size_t index = 0;  // its place among the calls recorded
+  std::size_t index = 0;  // where it stands among the calls recorded
   std::string from{};     // the first path of a link or a rename
 };
 
