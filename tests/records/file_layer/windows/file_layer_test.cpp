@@ -7,9 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <set>
 #include <string>
 #include <windows.h>
@@ -46,19 +44,6 @@ void let_go() {
 void hold(const wchar_t* path, DWORD access, DWORD share) {
   held = ::CreateFileW(path, access, share, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE) << ::GetLastError();
-}
-
-std::string bytes_at(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    return "<missing>";
-  }
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void put(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
 }
 
 struct Identity {
@@ -126,7 +111,7 @@ const TargetCase target_cases[] = {
      .rewritten = {.bytes = listing, .same_file = false},
      .appended = {.bytes = listing, .same_file = false}},
     {.what = "a file with one name",
-     .arrange = [] { put("data1.txt", old_bytes); },
+     .arrange = [] { write_file("data1.txt", old_bytes); },
      .name = "data1.txt",
      .look = L"data1.txt",
      .rewritten = {.bytes = listing, .same_file = false},
@@ -134,7 +119,7 @@ const TargetCase target_cases[] = {
     {.what = "a file with a second name",
      .arrange =
          [] {
-           put("data1.txt", old_bytes);
+           write_file("data1.txt", old_bytes);
            ASSERT_TRUE(::CreateHardLinkW(L"other.txt", L"data1.txt", nullptr));
          },
      .name = "data1.txt",
@@ -145,7 +130,7 @@ const TargetCase target_cases[] = {
     {.what = "a read-only file",
      .arrange =
          [] {
-           put("data1.txt", old_bytes);
+           write_file("data1.txt", old_bytes);
            ASSERT_TRUE(::SetFileAttributesW(L"data1.txt", FILE_ATTRIBUTE_READONLY));
          },
      .name = "data1.txt",
@@ -161,7 +146,7 @@ const TargetCase target_cases[] = {
     {.what = "a viewer that lets it be written but not removed",
      .arrange =
          [] {
-           put("data1.txt", old_bytes);
+           write_file("data1.txt", old_bytes);
            hold(L"data1.txt", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
          },
      .name = "data1.txt",
@@ -171,7 +156,7 @@ const TargetCase target_cases[] = {
     {.what = "a program that lets it be read only",
      .arrange =
          [] {
-           put("data1.txt", old_bytes);
+           write_file("data1.txt", old_bytes);
            hold(L"data1.txt", GENERIC_READ, FILE_SHARE_READ);
          },
      .name = "data1.txt",
@@ -181,7 +166,7 @@ const TargetCase target_cases[] = {
     {.what = "a program that keeps it locked",
      .arrange =
          [] {
-           put("data1.txt", old_bytes);
+           write_file("data1.txt", old_bytes);
            hold(L"data1.txt", GENERIC_READ | GENERIC_WRITE, share_all);
            OVERLAPPED at{};
            ASSERT_TRUE(::LockFileEx(held, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &at));
@@ -194,7 +179,7 @@ const TargetCase target_cases[] = {
      .arrange =
          [] {
            fs::create_directory(utf8_folder);
-           put(utf8_folder / L"data1.txt", old_bytes);
+           write_file(utf8_folder / L"data1.txt", old_bytes);
          },
      .name = "Zo\xc3\xab \xe2\x98\x95/data1.txt",
      .look = utf8_folder / L"data1.txt",
@@ -215,9 +200,9 @@ void check_target(const TargetCase& c, bool rewrite) {
   const WriteResult result = rewrite ? replace_file(c.name, listing) : append_file(c.name, listing);
   let_go();
   expect_result(result, want.reason);
-  EXPECT_EQ(bytes_at(look), want.bytes);
+  EXPECT_EQ(file_bytes(look), want.bytes);
   if (c.other_name != nullptr) {
-    EXPECT_EQ(bytes_at(c.other_name), want.bytes);
+    EXPECT_EQ(file_bytes(c.other_name), want.bytes);
   }
   if (before.exists) {
     EXPECT_EQ(identity_of(look) == before, want.same_file);
@@ -250,7 +235,7 @@ struct FaultCase {
   bool waits = false;    // for another program, before the result
 };
 
-void one_name() { put("data1.txt", old_bytes); }
+void one_name() { write_file("data1.txt", old_bytes); }
 
 void two_names() {
   one_name();
@@ -359,7 +344,7 @@ const FaultCase fault_cases[] = {
          [](WindowsFileFaults& f) {
            f.before("replace_file", [](int nth) {
              if (nth == 1) {
-               put("data1.txt", theirs);
+               write_file("data1.txt", theirs);
              }
            });
            f.fail("replace_file", ERROR_UNABLE_TO_MOVE_REPLACEMENT);
@@ -405,7 +390,7 @@ const FaultCase fault_cases[] = {
          [](WindowsFileFaults& f) {
            f.before("move_file", [](int nth) {
              if (nth == 1) {
-               put("data1.txt", theirs);
+               write_file("data1.txt", theirs);
              }
            });
          },
@@ -420,7 +405,7 @@ const FaultCase fault_cases[] = {
          [](WindowsFileFaults& f) {
            f.before("move_file", [](int nth) {
              if (nth == 1) {
-               put("data1.txt", theirs);
+               write_file("data1.txt", theirs);
                ::SetFileAttributesW(L"data1.txt", FILE_ATTRIBUTE_READONLY);
              }
            });
@@ -475,9 +460,9 @@ TEST(WindowsFileLayer, Faults) {
     EXPECT_EQ(result.outcome, c.outcome) << result.reason;
     EXPECT_EQ(result.reason, c.reason);
     EXPECT_EQ(faults.waited() > 0, c.waits) << faults.waited();
-    EXPECT_EQ(bytes_at("data1.txt"), c.bytes);
+    EXPECT_EQ(file_bytes("data1.txt"), c.bytes);
     if (fs::exists("other.txt")) {
-      EXPECT_EQ(bytes_at("other.txt"), c.bytes);
+      EXPECT_EQ(file_bytes("other.txt"), c.bytes);
     }
     EXPECT_EQ(others(), others_before);
     clear_attributes();
@@ -546,7 +531,7 @@ TEST(WindowsFileLayer, ProgramLetsGoInTime) {
                                        : append_file("data1.txt", listing, notice_to(told));
     let_go();
     EXPECT_EQ(result.outcome, WriteOutcome::written) << result.reason;
-    EXPECT_EQ(bytes_at("data1.txt"), rewrite ? listing : old_bytes + listing);
+    EXPECT_EQ(file_bytes("data1.txt"), rewrite ? listing : old_bytes + listing);
     EXPECT_EQ(told.times, 0);
   }
 }
@@ -635,7 +620,7 @@ TEST(WindowsFileLayer, AppendWaitsForAnotherDesksLock) {
   });
   EXPECT_EQ(append_file("data1.txt", listing).outcome, WriteOutcome::written);
   let_go();
-  EXPECT_EQ(bytes_at("data1.txt"), old_bytes + theirs + listing);
+  EXPECT_EQ(file_bytes("data1.txt"), old_bytes + theirs + listing);
 }
 
 // Another desk puts a new data1.txt in place between this one's open and its
@@ -646,12 +631,12 @@ TEST(WindowsFileLayer, AppendFollowsAFileReplacedBeforeTheLock) {
   WindowsFileFaults faults;
   faults.before("lock_file", [](int nth) {
     if (nth == 1) {
-      put("theirs.txt", theirs);
+      write_file("theirs.txt", theirs);
       ASSERT_TRUE(::ReplaceFileW(L".\\data1.txt", L".\\theirs.txt", nullptr, 0, nullptr, nullptr));
     }
   });
   EXPECT_EQ(append_file("data1.txt", listing).outcome, WriteOutcome::written);
-  EXPECT_EQ(bytes_at("data1.txt"), theirs + listing);
+  EXPECT_EQ(file_bytes("data1.txt"), theirs + listing);
 }
 
 // Another desk that puts a new data1.txt in place before every lock is
@@ -677,7 +662,7 @@ TEST(WindowsFileLayer, FileReplacedBeforeEveryLockIsGivenUpOn) {
       one_name();
       WindowsFileFaults faults;
       faults.before("lock_file", [&faults, &c](int) {
-        put("theirs.txt", theirs);
+        write_file("theirs.txt", theirs);
         ASSERT_TRUE(
             ::ReplaceFileW(L".\\data1.txt", L".\\theirs.txt", nullptr, 0, nullptr, nullptr));
         faults.sleep(static_cast<DWORD>(c.each_takes_ms));
@@ -687,7 +672,7 @@ TEST(WindowsFileLayer, FileReplacedBeforeEveryLockIsGivenUpOn) {
       EXPECT_EQ(result.outcome, WriteOutcome::failed);
       EXPECT_EQ(result.reason, "The file keeps being replaced");
       EXPECT_EQ(faults.count("lock_file"), c.tries);
-      EXPECT_EQ(bytes_at("data1.txt"), theirs);
+      EXPECT_EQ(file_bytes("data1.txt"), theirs);
       EXPECT_FALSE(fs::exists("theirs.txt"));
     }
   }
