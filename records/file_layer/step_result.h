@@ -28,12 +28,10 @@ inline constexpr StepResult go_on() { return {}; }
 
 inline constexpr StepResult start_again() { return {.next = Next::start_again}; }
 
-inline constexpr StepResult failed(int error, Left left = Left::as_it_was) {
-  return {.next = Next::give_up, .error = error, .left = left};
-}
+inline constexpr StepResult failed(int error) { return {.next = Next::give_up, .error = error}; }
 
-inline constexpr StepResult failed(Failure failure, Left left = Left::as_it_was) {
-  return {.next = Next::give_up, .failure = failure, .left = left};
+inline constexpr StepResult failed(Failure failure) {
+  return {.next = Next::give_up, .failure = failure};
 }
 
 // Going on when the system gave no error, else failed with it.

@@ -609,15 +609,9 @@ TEST(RecordFiles, EachListingGoesOutInOneWrite) {
   }
 }
 
-// Set from inside the recorded calls: which signals were held there.
-struct Held {
-  bool during_write = false;
-  bool during_lock_wait = true;
-};
-
-TEST(RecordFiles, WaysOutWaitWhileAListingIsWrittenButNotWhileTheLockIsAwaited) {
-  const int ways_out[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGTSTP, SIGUSR1, SIGUSR2,
-                          SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR,  SIGRTMIN};
+TEST(RecordFiles, SignalsThatEndTheProgramWaitWhileAListingIsWrittenNotWhileTheLockIsAwaited) {
+  const int ending_signals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGTSTP, SIGUSR1, SIGUSR2,
+                                SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR,  SIGRTMIN};
   const int crashes[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT};
   for (const Target target : {Target::single, Target::two_links}) {
     for (const Operation operation : {Operation::rewrite, Operation::append}) {
@@ -635,7 +629,7 @@ TEST(RecordFiles, WaysOutWaitWhileAListingIsWrittenButNotWhileTheLockIsAwaited) 
           sigprocmask(SIG_BLOCK, nullptr, &now);
           if (call.name == "write") {
             all_held_in_write = true;
-            for (const int sig : ways_out) {
+            for (const int sig : ending_signals) {
               all_held_in_write = all_held_in_write && sigismember(&now, sig) == 1;
             }
             crash_let_through = true;
