@@ -29,7 +29,7 @@ std::optional<WriteResult> WriteTries::end_after(const StepResult& step, int unf
         return std::nullopt;
       }
       break;
-    case Next::write_in_place:
+    case Next::write_in_place:  // settled by the platform's write, never returned
     case Next::give_up:
       break;
   }
