@@ -1,6 +1,7 @@
 // The file layer under the record files: a whole-file replace that never
 // leaves a half-written file behind, and a whole-listing append. This is its
-// face for every platform; each platform's files implement it.
+// face for every platform; the loop in write_loop.h runs both writes, over
+// the steps of the platform's folder (posix/, windows/).
 #pragma once
 
 #include <chrono>
@@ -38,15 +39,15 @@ struct WriteResult {
   std::string reason{};  // for the operator: why it failed or was not flushed
 };
 
-// Puts `bytes` in the place of the file at `path`, whole: the new file
-// replaces the old one, or where that would lose something of it (its other
-// names, its owner, its access list) the old one is written over. On failure
-// the old content stays as it was, save where it could not be read to be put
-// back: then the reason says the file is left incomplete.
+// Puts `bytes` in the file `path` names, whole: a new file replaces the old
+// one, or where that would lose something of it (its other names, its
+// owner, its access list) the old one is written over. On failure the old
+// content stays as it was, save where it could not be read to be put back:
+// then the reason says the file is left incomplete.
 WriteResult replace_file(const char* path, std::string_view bytes, WaitNotice notice = {});
 
 // Appends `bytes` to `path`, created when missing, in one piece under the
-// file's lock; a listing cut short is taken back off. Where even that fails,
+// file's lock; a listing cut short is cut back off. Where even that fails,
 // the reason says the file may still hold the listing.
 WriteResult append_file(const char* path, std::string_view bytes, WaitNotice notice = {});
 

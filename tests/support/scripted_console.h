@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -127,8 +128,8 @@ class TempDir {
 };
 
 // The bytes of a file, or "<missing>" when there is none.
-std::string file_bytes(const std::string& path);
-void write_file(const std::string& path, std::string_view bytes);
+std::string file_bytes(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, std::string_view bytes);
 bool file_exists(const std::string& path);
 
 // Turns "\n" into CR LF, for writing record-file fixtures readably.
