@@ -1,10 +1,11 @@
 // noxel.exe on a console of its own: the keys are key events, the screen is
-// read back cell by cell, and on every way out the console's modes and code
-// pages are those it was started with.
+// read back cell by cell, and however the program ends the console's modes
+// and code pages are those it was started with.
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "desk_run.h"
 
@@ -44,6 +45,17 @@ std::string screen_text(const ConsoleRun& run, Seen where = Seen::in_buffer) {
 
 std::string terminal_text(const ConsoleRun& run) { return screen_text(run, Seen::on_terminal); }
 
+const std::wstring name_prompt = L"Name (One string only):";
+const std::wstring entry_prompt = L"Enter number of entry ('0' to cancel):";
+
+// Past the welcome screen's key and on with `keys`, until the console shows
+// `shown`.
+void walk_to(ConsoleRun& run, std::wstring_view keys, std::wstring_view shown) {
+  ASSERT_TRUE(run.wait_for_text(L"Press any key")) << screen_text(run);
+  run.type(L"\r" + std::wstring(keys));
+  ASSERT_TRUE(run.wait_for_text(shown)) << screen_text(run);
+}
+
 TEST(Console, KeysWithoutCharactersDoNotEndTheWaitAndExitRestoresTheConsole) {
   const Folder folder;
   ConsoleRun run(folder, operators_console);
@@ -64,9 +76,7 @@ TEST(Console, KeysWithoutCharactersDoNotEndTheWaitAndExitRestoresTheConsole) {
 TEST(Console, ANameTypedAsKeyEventsIsEchoedEditedAndWrittenInUtf8) {
   const Folder folder;
   ConsoleRun run(folder, operators_console);
-  ASSERT_TRUE(run.wait_for_text(L"Press any key")) << screen_text(run);
-  run.type(L"\r1\r1\r");
-  ASSERT_TRUE(run.wait_for_text(L"Name (One string only):")) << screen_text(run);
+  ASSERT_NO_FATAL_FAILURE(walk_to(run, L"1\r1\r", name_prompt));
   // é from AltGr-free Latin-1, @ with AltGr (Ctrl and right Alt held), a
   // character beyond the basic plane in two events, then a typo rubbed out.
   run.type(L"A\u00e9");
@@ -88,18 +98,15 @@ TEST(Console, ANameTypedAsKeyEventsIsEchoedEditedAndWrittenInUtf8) {
 TEST(Console, TheEchoShowsWhatIsTypedAndBackspaceTakesItBackUpToThePrompt) {
   const Folder folder;
   ConsoleRun run(folder, operators_console);
-  ASSERT_TRUE(run.wait_for_text(L"Press any key")) << screen_text(run);
-  run.type(L"\r1\r");
-  const std::wstring prompt = L"Enter number of entry ('0' to cancel):";
-  ASSERT_TRUE(run.wait_for_text(prompt)) << screen_text(run);
+  ASSERT_NO_FATAL_FAILURE(walk_to(run, L"1\r", entry_prompt));
   run.type(L"1\u00e9");
-  ASSERT_TRUE(run.wait_for_text(prompt + L"1\u00e9")) << screen_text(run);
+  ASSERT_TRUE(run.wait_for_text(entry_prompt + L"1\u00e9")) << screen_text(run);
   run.press({{VK_BACK, L'\b', 0}, {VK_BACK, L'\b', 0}, {VK_BACK, L'\b', 0}});
   run.type(L"x");
   ASSERT_TRUE(run.wait_for_text(L"x")) << screen_text(run);
   // Both characters are off the line and the screen; the extra Backspace
   // left the prompt alone.
-  EXPECT_EQ(run.rows()[0], prompt + L"x") << screen_text(run);
+  EXPECT_EQ(run.rows()[0], entry_prompt + L"x") << screen_text(run);
   run.type(L"\r");
   ASSERT_TRUE(run.wait_for_text(L"Please enter a number from 0 to 36.")) << screen_text(run);
 }
@@ -109,9 +116,7 @@ TEST(Console, TheEchoShowsWhatIsTypedAndBackspaceTakesItBackUpToThePrompt) {
 TEST(Console, BackspaceTakesAWrappedLineBackOverTheRowsEnd) {
   const Folder folder;
   ConsoleRun run(folder, operators_console);
-  ASSERT_TRUE(run.wait_for_text(L"Press any key")) << screen_text(run);
-  run.type(L"\r");
-  ASSERT_TRUE(run.wait_for_text(L"2. Exit")) << screen_text(run);
+  ASSERT_NO_FATAL_FAILURE(walk_to(run, L"", L"2. Exit"));
   run.type(std::wstring(85, L'x'));
   ASSERT_TRUE(run.wait_for_text(L"xxxxx")) << screen_text(run);
   ASSERT_TRUE(run.wait_until_row(5, L"xxxxx")) << screen_text(run);
@@ -127,20 +132,20 @@ TEST(Console, BackspaceTakesAWrappedLineBackOverTheRowsEnd) {
 TEST(Console, BackspaceTakesAWrappedLineBackAtTheBottomOfTheConsole) {
   const Folder folder;
   ConsoleRun run(folder, operators_console);
-  ASSERT_TRUE(run.wait_for_text(L"Press any key")) << screen_text(run);
-  run.type(L"\r1\r12\r");
-  const std::wstring prompt = L"Name (One string only):";
+  ASSERT_NO_FATAL_FAILURE(walk_to(run, L"1\r12\r", name_prompt));
   // Name k's prompt stands on row 2k: the twelfth on the last, row 24.
   for (int name = 1; name < 12; ++name) {
-    ASSERT_TRUE(run.wait_until_row(2 * static_cast<std::size_t>(name), prompt)) << screen_text(run);
+    ASSERT_TRUE(run.wait_until_row(2 * static_cast<std::size_t>(name), name_prompt))
+        << screen_text(run);
     run.type(L"n\r");
   }
-  ASSERT_TRUE(run.wait_until_row(24, prompt)) << screen_text(run);
+  ASSERT_TRUE(run.wait_until_row(24, name_prompt)) << screen_text(run);
   run.type(std::wstring(60, L'x'));
   ASSERT_TRUE(run.wait_until_row(24, L"xxx")) << screen_text(run);
   run.press(std::vector<KeyPress>(5, KeyPress{VK_BACK, L'\b', 0}));
   run.type(L"y");
-  ASSERT_TRUE(run.wait_until_row(23, prompt + std::wstring(55, L'x') + L"y")) << screen_text(run);
+  ASSERT_TRUE(run.wait_until_row(23, name_prompt + std::wstring(55, L'x') + L"y"))
+      << screen_text(run);
   EXPECT_EQ(run.rows()[24], L"") << screen_text(run);
 }
 
@@ -150,16 +155,15 @@ TEST(Console, BackspaceTakesAWrappedLineBackAtTheBottomOfTheConsole) {
 TEST(Console, BackspaceOverARowsFirstCharacterErasesItOnTheTerminal) {
   const Folder folder;
   ConsoleRun run(folder, operators_console);
-  ASSERT_TRUE(run.wait_for_text(L"Press any key")) << screen_text(run);
-  run.type(L"\r1\r1\r");
-  const std::wstring prompt = L"Name (One string only):";
-  ASSERT_TRUE(run.wait_until_row(2, prompt)) << screen_text(run);
+  ASSERT_NO_FATAL_FAILURE(walk_to(run, L"1\r1\r", name_prompt));
+  ASSERT_TRUE(run.wait_until_row(2, name_prompt)) << screen_text(run);
   // The prompt and 57 characters fill the row; the 58th starts the next.
   run.type(std::wstring(57, L'x') + L"Z");
   ASSERT_TRUE(run.wait_until_row(3, L"Z", Seen::on_terminal)) << terminal_text(run);
   run.press({{VK_BACK, L'\b', 0}});
   EXPECT_TRUE(run.wait_until_row(3, L"", Seen::on_terminal)) << terminal_text(run);
-  EXPECT_EQ(run.rows(Seen::on_terminal)[2], prompt + std::wstring(57, L'x')) << terminal_text(run);
+  EXPECT_EQ(run.rows(Seen::on_terminal)[2], name_prompt + std::wstring(57, L'x'))
+      << terminal_text(run);
 }
 
 // On a console as wide as the prompt, the prompt fills its row. A console
@@ -169,14 +173,11 @@ TEST(Console, BackspaceOverARowsFirstCharacterErasesItOnTheTerminal) {
 // turned them on.
 TEST(Console, ALineAfterAPromptThatFillsItsRowStartsOnTheNextRow) {
   const Folder folder;
-  const std::wstring prompt = L"Enter number of entry ('0' to cancel):";
-  ConsoleRun run(folder, operators_console, {}, static_cast<SHORT>(prompt.size()));
-  ASSERT_TRUE(run.wait_for_text(L"Press any key")) << screen_text(run);
-  run.type(L"\r");
-  ASSERT_TRUE(run.wait_for_text(L"2. Exit")) << screen_text(run);
+  ConsoleRun run(folder, operators_console, {}, static_cast<SHORT>(entry_prompt.size()));
+  ASSERT_NO_FATAL_FAILURE(walk_to(run, L"", L"2. Exit"));
   run.turn_off_output_mode(ENABLE_VIRTUAL_TERMINAL_PROCESSING);
   run.type(L"1\r");
-  ASSERT_TRUE(run.wait_until_row(0, prompt)) << screen_text(run);
+  ASSERT_TRUE(run.wait_until_row(0, entry_prompt)) << screen_text(run);
   run.type(L"2");
   ASSERT_TRUE(run.wait_until_row(1, L"2")) << screen_text(run);
   EXPECT_EQ(run.rows()[2], L"") << screen_text(run);
@@ -187,9 +188,7 @@ TEST(Console, ALineAfterAPromptThatFillsItsRowStartsOnTheNextRow) {
 TEST(Console, ALineAfterAClearedKeyWaitStartsAfterItsPrompt) {
   const Folder folder;
   ConsoleRun run(folder, operators_console);
-  ASSERT_TRUE(run.wait_for_text(L"Press any key")) << screen_text(run);
-  run.type(L"\r1\r1\rAlfa\r3\r5\r");
-  ASSERT_TRUE(run.wait_for_text(L"Entry not found.")) << screen_text(run);
+  ASSERT_NO_FATAL_FAILURE(walk_to(run, L"1\r1\rAlfa\r3\r5\r", L"Entry not found."));
   run.type(L"\r");
   const std::wstring prompt = L"Search for entry number ('0' to cancel):";
   ASSERT_TRUE(run.wait_until_row(0, prompt)) << screen_text(run);
@@ -215,9 +214,7 @@ class ControlEvents : public ::testing::TestWithParam<ControlCase> {};
 TEST_P(ControlEvents, EndWithStatusControlCExitAndRestoreTheConsole) {
   const Folder folder;
   ConsoleRun run(folder, *GetParam().console_at_start);
-  ASSERT_TRUE(run.wait_for_text(L"Press any key")) << screen_text(run);
-  run.type(L"\r1\r");
-  ASSERT_TRUE(run.wait_for_text(L"Enter number of entry")) << screen_text(run);
+  ASSERT_NO_FATAL_FAILURE(walk_to(run, L"1\r", entry_prompt));
   run.type(L"3");
   ASSERT_TRUE(run.wait_for_text(L"cancel):3")) << screen_text(run);
   if (GetParam().as_key) {
@@ -235,10 +232,12 @@ TEST_P(ControlEvents, EndWithStatusControlCExitAndRestoreTheConsole) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, ControlEvents,
-    ::testing::Values(ControlCase{"CtrlCPressed", CTRL_C_EVENT, true},
-                      ControlCase{"CtrlCSent", CTRL_C_EVENT, false},
-                      ControlCase{"CtrlCPressedWhereProcessedInputWasOff", CTRL_C_EVENT, true,
-                                  &console_without_processed_input}),
+    ::testing::Values(ControlCase{.label = "CtrlCPressed", .event = CTRL_C_EVENT, .as_key = true},
+                      ControlCase{.label = "CtrlCSent", .event = CTRL_C_EVENT, .as_key = false},
+                      ControlCase{.label = "CtrlCPressedWhereProcessedInputWasOff",
+                                  .event = CTRL_C_EVENT,
+                                  .as_key = true,
+                                  .console_at_start = &console_without_processed_input}),
     [](const ::testing::TestParamInfo<ControlCase>& row) { return std::string(row.param.label); });
 
 }  // namespace

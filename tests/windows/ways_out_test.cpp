@@ -56,18 +56,27 @@ TEST_P(GuardedWaysOut, RestoreTheConsoleWithTheirStatus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, GuardedWaysOut,
-    ::testing::Values(
-        WayCase{"Crash", {L"crash"}, 0xC0000005}, WayCase{"Terminate", {L"terminate"}, 3},
-        WayCase{"CtrlCDuringAListing", {L"listing", std::to_wstring(CTRL_C_EVENT)}, 0xC000013A},
-        WayCase{
-            "CtrlBreakDuringAListing", {L"listing", std::to_wstring(CTRL_BREAK_EVENT)}, 0xC000013A},
-        WayCase{"WindowClosedDuringAListing", {L"listing", std::to_wstring(CTRL_CLOSE_EVENT)}, 1},
-        WayCase{"LogOffDuringAListing", {L"listing", std::to_wstring(CTRL_LOGOFF_EVENT)}, 1},
-        WayCase{"ShutDownDuringAListing", {L"listing", std::to_wstring(CTRL_SHUTDOWN_EVENT)}, 1},
-        // The way out never waits behind the screen it would end a line on.
-        WayCase{"CtrlCWhileAWriteWaitsOnAFullPipe",
-                {L"full-pipe", std::to_wstring(CTRL_C_EVENT)},
-                0xC000013A}),
+    ::testing::Values(WayCase{.label = "Crash", .helper = {L"crash"}, .status = 0xC0000005},
+                      WayCase{.label = "Terminate", .helper = {L"terminate"}, .status = 3},
+                      WayCase{.label = "CtrlCDuringAListing",
+                              .helper = {L"listing", std::to_wstring(CTRL_C_EVENT)},
+                              .status = 0xC000013A},
+                      WayCase{.label = "CtrlBreakDuringAListing",
+                              .helper = {L"listing", std::to_wstring(CTRL_BREAK_EVENT)},
+                              .status = 0xC000013A},
+                      WayCase{.label = "WindowClosedDuringAListing",
+                              .helper = {L"listing", std::to_wstring(CTRL_CLOSE_EVENT)},
+                              .status = 1},
+                      WayCase{.label = "LogOffDuringAListing",
+                              .helper = {L"listing", std::to_wstring(CTRL_LOGOFF_EVENT)},
+                              .status = 1},
+                      WayCase{.label = "ShutDownDuringAListing",
+                              .helper = {L"listing", std::to_wstring(CTRL_SHUTDOWN_EVENT)},
+                              .status = 1},
+                      // The way out never waits behind the screen it would end a line on.
+                      WayCase{.label = "CtrlCWhileAWriteWaitsOnAFullPipe",
+                              .helper = {L"full-pipe", std::to_wstring(CTRL_C_EVENT)},
+                              .status = 0xC000013A}),
     [](const ::testing::TestParamInfo<WayCase>& row) { return std::string(row.param.label); });
 
 }  // namespace

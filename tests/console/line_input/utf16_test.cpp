@@ -34,12 +34,17 @@ TEST_P(BothWays, ConvertsEachToTheOther) {
 INSTANTIATE_TEST_SUITE_P(
     Text, BothWays,
     ::testing::Values(
-        Utf16Case{"ASCII with controls", "Name[1]\tA\r\n\f\x1b[H", u"Name[1]\tA\r\n\f\x1b[H"},
-        Utf16Case{"two bytes", "caf\xC3\xA9", u"caf\u00E9"},
-        Utf16Case{"three bytes", "\xE4\xB8\xAD\xE6\x96\x87", u"\u4E2D\u6587"},
-        Utf16Case{"last of the basic plane", "\xEF\xBF\xBF", u"\uFFFF"},
-        Utf16Case{"four bytes, a surrogate pair", "a\xF0\x9F\x98\x80z", u"a\U0001F600z"},
-        Utf16Case{"last character", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"}),
+        Utf16Case{.label = "ASCII with controls",
+                  .utf8 = "Name[1]\tA\r\n\f\x1b[H",
+                  .utf16 = u"Name[1]\tA\r\n\f\x1b[H"},
+        Utf16Case{.label = "two bytes", .utf8 = "caf\xC3\xA9", .utf16 = u"caf\u00E9"},
+        Utf16Case{
+            .label = "three bytes", .utf8 = "\xE4\xB8\xAD\xE6\x96\x87", .utf16 = u"\u4E2D\u6587"},
+        Utf16Case{.label = "last of the basic plane", .utf8 = "\xEF\xBF\xBF", .utf16 = u"\uFFFF"},
+        Utf16Case{.label = "four bytes, a surrogate pair",
+                  .utf8 = "a\xF0\x9F\x98\x80z",
+                  .utf16 = u"a\U0001F600z"},
+        Utf16Case{.label = "last character", .utf8 = "\xF4\x8F\xBF\xBF", .utf16 = u"\U0010FFFF"}),
     [](const ::testing::TestParamInfo<Utf16Case>& row) {
       return testing::case_name(row.param.label);
     });
@@ -64,14 +69,17 @@ TEST_P(InvalidUtf8, ShowsReplacementCharacters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, InvalidUtf8,
-    ::testing::Values(OneWayCase{"stray continuation", "a\x80z", u"a\uFFFDz"},
-                      OneWayCase{"byte that leads nothing", "\xFF", u"\uFFFD"},
-                      OneWayCase{"cut short at the end", "a\xE4\xB8", u"a\uFFFD\uFFFD"},
-                      OneWayCase{"cut short before ASCII", "\xC3z", u"\uFFFDz"},
-                      OneWayCase{"overlong", "\xC0\xAF", u"\uFFFD\uFFFD"},
-                      OneWayCase{"encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
-                      OneWayCase{"past the last character", "\xF4\x90\x80\x80",
-                                 u"\uFFFD\uFFFD\uFFFD\uFFFD"}),
+    ::testing::Values(
+        OneWayCase{.label = "stray continuation", .utf8 = "a\x80z", .utf16 = u"a\uFFFDz"},
+        OneWayCase{.label = "byte that leads nothing", .utf8 = "\xFF", .utf16 = u"\uFFFD"},
+        OneWayCase{.label = "cut short at the end", .utf8 = "a\xE4\xB8", .utf16 = u"a\uFFFD\uFFFD"},
+        OneWayCase{.label = "cut short before ASCII", .utf8 = "\xC3z", .utf16 = u"\uFFFDz"},
+        OneWayCase{.label = "overlong", .utf8 = "\xC0\xAF", .utf16 = u"\uFFFD\uFFFD"},
+        OneWayCase{
+            .label = "encoded surrogate", .utf8 = "\xED\xA0\x80", .utf16 = u"\uFFFD\uFFFD\uFFFD"},
+        OneWayCase{.label = "past the last character",
+                   .utf8 = "\xF4\x90\x80\x80",
+                   .utf16 = u"\uFFFD\uFFFD\uFFFD\uFFFD"}),
     [](const ::testing::TestParamInfo<OneWayCase>& row) {
       return testing::case_name(row.param.label);
     });
@@ -92,10 +100,12 @@ const std::u16string reversed_pair{char16_t{0xDE00}, char16_t{0xD83D}};
 
 INSTANTIATE_TEST_SUITE_P(
     Units, LoneSurrogates,
-    ::testing::Values(OneWayCase{"high alone", "a\xEF\xBF\xBDz", high_alone},
-                      OneWayCase{"low alone", "\xEF\xBF\xBDz", low_alone},
-                      OneWayCase{"high at the end", "a\xEF\xBF\xBD", high_at_end},
-                      OneWayCase{"pair reversed", "\xEF\xBF\xBD\xEF\xBF\xBD", reversed_pair}),
+    ::testing::Values(
+        OneWayCase{.label = "high alone", .utf8 = "a\xEF\xBF\xBDz", .utf16 = high_alone},
+        OneWayCase{.label = "low alone", .utf8 = "\xEF\xBF\xBDz", .utf16 = low_alone},
+        OneWayCase{.label = "high at the end", .utf8 = "a\xEF\xBF\xBD", .utf16 = high_at_end},
+        OneWayCase{
+            .label = "pair reversed", .utf8 = "\xEF\xBF\xBD\xEF\xBF\xBD", .utf16 = reversed_pair}),
     [](const ::testing::TestParamInfo<OneWayCase>& row) {
       return testing::case_name(row.param.label);
     });
