@@ -231,7 +231,7 @@ TEST_P(ControlEvents, EndWithStatusControlCExitAndRestoreTheConsole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Ways, ControlEvents,
+    Ends, ControlEvents,
     ::testing::Values(ControlCase{.label = "CtrlCPressed", .event = CTRL_C_EVENT, .as_key = true},
                       ControlCase{.label = "CtrlCSent", .event = CTRL_C_EVENT, .as_key = false},
                       ControlCase{.label = "CtrlCPressedWhereProcessedInputWasOff",

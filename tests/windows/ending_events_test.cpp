@@ -1,5 +1,5 @@
-// The ways out of a guarded console that no run of noxel can be made to
-// take, taken by a helper that guards the console as noxel does: a crash,
+// The ends of a guarded console that no run of noxel can be made to meet,
+// met by a helper that guards the console as noxel does: a crash,
 // std::terminate, each console event while a listing is being written, and
 // Ctrl+C while a write waits on a pipe nobody reads.
 #include <gtest/gtest.h>
@@ -35,9 +35,9 @@ struct WayCase {
 
 void PrintTo(const WayCase& row, std::ostream* out) { *out << row.label; }
 
-class GuardedWaysOut : public ::testing::TestWithParam<WayCase> {};
+class GuardedEnds : public ::testing::TestWithParam<WayCase> {};
 
-TEST_P(GuardedWaysOut, RestoreTheConsoleWithTheirStatus) {
+TEST_P(GuardedEnds, RestoreTheConsoleWithTheirStatus) {
   const Folder folder;
   std::vector<std::wstring> helper = GetParam().helper;
   const bool writes = helper.front() == L"listing";
@@ -55,7 +55,7 @@ TEST_P(GuardedWaysOut, RestoreTheConsoleWithTheirStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Ways, GuardedWaysOut,
+    Ends, GuardedEnds,
     ::testing::Values(WayCase{.label = "Crash", .helper = {L"crash"}, .status = 0xC0000005},
                       WayCase{.label = "Terminate", .helper = {L"terminate"}, .status = 3},
                       WayCase{.label = "CtrlCDuringAListing",
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WayCase{.label = "ShutDownDuringAListing",
                               .helper = {L"listing", std::to_wstring(CTRL_SHUTDOWN_EVENT)},
                               .status = 1},
-                      // The way out never waits behind the screen it would end a line on.
+                      // The end never waits behind the screen it would end a line on.
                       WayCase{.label = "CtrlCWhileAWriteWaitsOnAFullPipe",
                               .helper = {L"full-pipe", std::to_wstring(CTRL_C_EVENT)},
                               .status = 0xC000013A}),

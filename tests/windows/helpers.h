@@ -1,5 +1,5 @@
-// Programs the console tests run in place of noxel.exe, to take the ways out
-// no run of noxel can be made to take: each guards the console as noxel does.
+// Programs the console tests run in place of noxel.exe, to meet the ends no
+// run of noxel can be made to meet: each guards the console as noxel does.
 //   crash                  raises an access violation
 //   terminate              calls std::terminate
 //   listing EVENT FILE     has the console's EVENT come on a thread of its
