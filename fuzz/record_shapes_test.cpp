@@ -6,7 +6,7 @@
 
 #include "fuzz/record_shapes.h"
 #include "records/listings.h"
-#include "register/entry_table.h"
+#include "common/entry.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/clock_port.h"
-#include "register/entry_table.h"
+#include "common/entry.h"
 
 namespace noxel {
 

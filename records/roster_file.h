@@ -6,7 +6,7 @@
 
 #include "console/clock_port.h"
 #include "records/file_layer/file_layer.h"
-#include "register/entry_table.h"
+#include "common/entry.h"
 
 namespace noxel {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "register/entry_table.h"
+#include "common/entry.h"
 
 namespace noxel {
 namespace {

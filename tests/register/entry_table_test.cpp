@@ -1,6 +1,6 @@
 // The 12-hour dial every reading is folded onto, and the clock reading that
 // stamps entries.
-#include "register/entry_table.h"
+#include "common/entry.h"
 
 #include <gtest/gtest.h>
 

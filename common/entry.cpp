@@ -1,4 +1,4 @@
-#include "register/entry_table.h"
+#include "common/entry.h"
 
 #include <algorithm>
 
