@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
+#include "common/entry.h"
 #include "console/clock_port.h"
 #include "records/file_layer/file_layer.h"
-#include "common/entry.h"
 
 namespace noxel {
 
