@@ -1,5 +1,5 @@
-// The register the dialogue works on: the fixed table of customer entries and
-// the clock readings that stamp them, all on the 12-hour dial.
+// The fixed table of customer entries the dialogue keeps and the record
+// files list.
 #pragma once
 
 #include <array>
@@ -9,16 +9,12 @@
 
 namespace noxel {
 
-// A time of day on the 12-hour dial, with no morning or afternoon mark.
-struct ClockReading {
-  std::uint8_t hour = 12;   // 1 to 12
-  std::uint8_t minute = 0;  // 0 to 59
-};
-
 // Longest name, in characters.
 inline constexpr std::size_t name_chars = 20;
-// Up to 20 characters of UTF-8, four bytes at most each, and the end mark.
-inline constexpr std::size_t name_bytes = name_chars * 4;
+// The most bytes one character takes in UTF-8.
+inline constexpr std::size_t utf8_char_bytes = 4;
+// Up to 20 characters of UTF-8, and the end mark after them.
+inline constexpr std::size_t name_bytes = name_chars * utf8_char_bytes;
 
 struct Entry {
   std::array<char, name_bytes + 1> name{};
@@ -34,8 +30,6 @@ struct Entry {
 inline constexpr int table_slots = 37;
 inline constexpr int max_entries = table_slots - 1;
 using EntryTable = std::array<Entry, table_slots>;
-
-std::uint8_t to_twelve_hour(std::uint8_t hour_of_day);
 
 std::string_view name_of(const Entry& entry);
 // Stores a name of up to 20 characters; nothing else of the entry changes.

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
+#include "common/calendar.h"
 #include "common/entry.h"
-#include "console/clock_port.h"
 #include "records/file_layer/file_layer.h"
 
 namespace noxel {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/calendar.h"
 #include "common/entry.h"
-#include "console/clock_port.h"
 
 namespace noxel {
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "common/entry.h"
 #include "console/clock_port.h"
 #include "console/console.h"
+#include "register/entry_table.h"
 
 namespace noxel {
 

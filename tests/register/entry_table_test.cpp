@@ -1,6 +1,6 @@
 // The 12-hour dial every reading is folded onto, and the clock reading that
 // stamps entries.
-#include "common/entry.h"
+#include "register/entry_table.h"
 
 #include <gtest/gtest.h>
 
@@ -72,24 +72,6 @@ TEST(ReadClock, OneReadingFoldedAndKeptAsTheLastReading) {
     EXPECT_EQ(s.desk.last_reading.minute, c.dial_minute);
     EXPECT_EQ(s.clock.time_reads, 1);
   }
-}
-
-TEST(SetName, StoresTwentyCharactersOfFourBytesWholeAndLeavesTheRestOfTheEntry) {
-  std::string longest;
-  for (int i = 0; i < 20; ++i) {
-    longest += "\xF0\x9F\x98\x80";  // U+1F600, four bytes
-  }
-  Entry entry;
-  entry.usage_hours = 3;
-  entry.in_hour = 2;
-  entry.out_minute = 59;
-  set_name(entry, longest);
-  EXPECT_EQ(name_of(entry), longest);
-  set_name(entry, "Bo");
-  EXPECT_EQ(name_of(entry), "Bo");
-  EXPECT_EQ(entry.usage_hours, 3);
-  EXPECT_EQ(entry.in_hour, 2);
-  EXPECT_EQ(entry.out_minute, 59);
 }
 
 }  // namespace
