@@ -1,7 +1,7 @@
 #include "register/end_with_listing.h"
 
+#include "register/failed_write_report.h"
 #include "register/wait_notice.h"
-#include "register/write_failure.h"
 
 namespace noxel {
 

@@ -1,8 +1,8 @@
 // The main menu and its entry-keeping actions Add Entry and Output.
 #include "records/roster_file.h"
 #include "register/dialogue.h"
+#include "register/failed_write_report.h"
 #include "register/wait_notice.h"
-#include "register/write_failure.h"
 
 namespace noxel {
 

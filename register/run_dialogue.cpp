@@ -2,8 +2,8 @@
 // start menu with the initial entry input, then the main menu.
 #include "records/roster_file.h"
 #include "register/dialogue.h"
+#include "register/failed_write_report.h"
 #include "register/wait_notice.h"
-#include "register/write_failure.h"
 
 namespace noxel {
 

@@ -1,4 +1,4 @@
-#include "register/write_failure.h"
+#include "register/failed_write_report.h"
 
 namespace noxel {
 
