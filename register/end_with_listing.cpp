@@ -14,7 +14,7 @@ void end_with_listing(Desk& desk, const char* file_name,
   const WriteResult written = write_listing(desk, notice_for(waiting));
   wait_key(desk.console);
   clear_screen(desk.console);
-  report_write_failure(desk, file_name, written);
+  report_failed_write(desk, file_name, written);
 }
 
 }  // namespace noxel

@@ -63,7 +63,7 @@ bool run_start_menu(Desk& desk) {
     const WriteResult written = rewrite_roster(desk.run_date, desk.start_time, desk.table,
                                                desk.entry_count, notice_for(waiting));
     clear_screen(console);
-    report_write_failure(desk, roster_file_name, written);
+    report_failed_write(desk, roster_file_name, written);
     return true;
   }
 }
