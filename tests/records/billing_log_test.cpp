@@ -12,10 +12,10 @@
 namespace noxel::testing {
 namespace {
 
-TEST(SettleOutTime, AnOutTimeOffTheDialBecomesZero) {
+TEST(ZeroOutTimeOffDial, AnOutTimeOffTheDialBecomesZero) {
   struct Case {
     std::int16_t hour, minute;
-    std::int16_t settled_hour, settled_minute;
+    std::int16_t kept_hour, kept_minute;
   };
   const Case cases[] = {
       {12, 59, 12, 59}, {1, 0, 1, 0},  {0, 0, 0, 0},   {13, 5, 0, 0},  {5, 60, 0, 0},
@@ -30,18 +30,18 @@ TEST(SettleOutTime, AnOutTimeOffTheDialBecomesZero) {
     entry.usage_hours = 1;
     entry.out_hour = c.hour;
     entry.out_minute = c.minute;
-    settle_out_time(entry);
-    EXPECT_EQ(entry.out_hour, c.settled_hour);
-    EXPECT_EQ(entry.out_minute, c.settled_minute);
+    zero_out_time_off_dial(entry);
+    EXPECT_EQ(entry.out_hour, c.kept_hour);
+    EXPECT_EQ(entry.out_minute, c.kept_minute);
     EXPECT_EQ(entry.in_hour, 2);
     EXPECT_EQ(entry.usage_hours, 1);
   }
 }
 
-TEST(AppendBillingLog, SettlesTheTableItselfAndListsEveryEntry) {
+TEST(AppendBillingLog, ZeroesTheTableItselfAndListsEveryEntry) {
   TempDir dir;
   EntryTable table{};
-  table[0].out_hour = 20;  // never listed, never settled
+  table[0].out_hour = 20;  // never listed, never zeroed
   set_name(table[1], "ABCDEFGHIJKLMNOPQRST");
   table[1].in_hour = 9;
   table[1].in_minute = 5;
