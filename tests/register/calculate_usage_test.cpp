@@ -1,6 +1,7 @@
 // Calculate, driven through the whole dialogue with the fake clock: the
 // usage on the dial, the charge and balance screens, the amounts the prompts
-// take, and the ways out that write nothing.
+// take, the ways out that write nothing, and the billing log written after
+// the balance is shown.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "console/format.h"
+#include "tests/support/first_file_touch.h"
 #include "tests/support/scripted_console.h"
 
 namespace noxel::testing {
@@ -213,6 +215,19 @@ TEST(CalculateUsage, CancelAndNotFoundChangeAndWriteNothing) {
   EXPECT_EQ(s.clock.time_reads, 2);  // the start and the In time only
   EXPECT_EQ(s.desk.table[1].out_hour, 0);
   EXPECT_EQ(file_bytes("data2.txt"), "<missing>");
+}
+
+// Another desk may hold the billing log's lock for a while: the operator
+// sees the balance before the write can wait on it.
+TEST(CalculateUsage, TheBalanceIsOutBeforeTheBillingLogIsTouched) {
+  TempDir dir;
+  Session s;
+  // Alfa in at 14:00, out at 15:20; RM3.00 an hour, RM5 paid.
+  calculate_alfa(s.port, 14, 0, 15, 20, {"3", "5"});
+  std::string shown_at_open;
+  const FirstFileTouch watch("data2.txt", [&] { shown_at_open = s.last_screen(); });
+  run_to_exit(s);
+  EXPECT_TRUE(shown_at_open.ends_with("\nBalance: RM1.00")) << shown_at_open;
 }
 
 TEST(CalculateUsage, AFailedBillingWriteIsReportedAndTheDialogueGoesOn) {
