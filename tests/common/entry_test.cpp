@@ -6,14 +6,13 @@
 
 #include <string>
 
+#include "tests/support/repeat.h"
+
 namespace noxel {
 namespace {
 
 TEST(SetName, StoresTwentyCharactersOfFourBytesWholeAndLeavesTheRestOfTheEntry) {
-  std::string longest;
-  for (int i = 0; i < 20; ++i) {
-    longest += "\xF0\x9F\x98\x80";  // U+1F600, four bytes
-  }
+  const std::string longest = testing::repeat(20, "\xF0\x9F\x98\x80");  // U+1F600, four bytes
   Entry entry;
   entry.usage_hours = 3;
   entry.in_hour = 2;
