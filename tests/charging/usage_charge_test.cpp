@@ -9,21 +9,17 @@
 #include <ostream>
 #include <string>
 
+#include "common/calendar.h"
 #include "console/format.h"
 #include "tests/support/case_name.h"
 
 namespace noxel {
 namespace {
 
-// A time on the dial, or a usage: hours and minutes.
-struct HoursMinutes {
-  int hours, minutes;
-};
-
 struct UsageCase {
   const char* what;
-  HoursMinutes in, out;
-  HoursMinutes usage;
+  TimeOfDay in, out;  // on the dial
+  Usage usage;
   int total;  // minutes
 };
 
@@ -33,7 +29,7 @@ class UsageBetween : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(UsageBetween, HoursForwardOnTheDialThenTheMinutes) {
   const UsageCase& c = GetParam();
-  const Usage usage = usage_between(c.in.hours, c.in.minutes, c.out.hours, c.out.minutes);
+  const Usage usage = usage_between(c.in.hour, c.in.minute, c.out.hour, c.out.minute);
   EXPECT_EQ(usage.hours, c.usage.hours);
   EXPECT_EQ(usage.minutes, c.usage.minutes);
   EXPECT_EQ(total_minutes(usage), c.total);

@@ -79,19 +79,13 @@ TEST(AppendBillingLog, ZeroesTheTableItselfAndListsEveryEntry) {
   TempDir dir;
   EntryTable table{};
   table[0].out_hour = 20;  // never listed, never zeroed
-  set_name(table[1], "ABCDEFGHIJKLMNOPQRST");
-  table[1].in_hour = 9;
-  table[1].in_minute = 5;
+  put_entry(table, 1, "ABCDEFGHIJKLMNOPQRST", 9, 5);
   table[1].out_hour = 12;
   table[1].out_minute = 0;
-  set_name(table[2], "Bravo");
-  table[2].in_hour = 2;
-  table[2].in_minute = 15;
+  put_entry(table, 2, "Bravo", 2, 15);
   table[2].out_hour = 13;
   table[2].out_minute = 5;
-  set_name(table[3], "Charlie");
-  table[3].in_hour = 3;
-  table[3].in_minute = 0;
+  put_entry(table, 3, "Charlie", 3, 0);
   table[3].out_hour = 4;
   table[3].out_minute = -1;
   table[4].out_hour = 13;  // beyond the count

@@ -16,13 +16,6 @@ namespace {
 
 constexpr CalendarDate march_5_1995{5, 3, 1995};
 
-void put(EntryTable& table, int k, const char* name, int hour, int minute) {
-  Entry& entry = table[static_cast<std::size_t>(k)];
-  set_name(entry, name);
-  entry.in_hour = static_cast<std::int16_t>(hour);
-  entry.in_minute = static_cast<std::int16_t>(minute);
-}
-
 // Started 14:07 on 5 March 1995, Alfa at 14:10 and Bravo at 14:15; at 15:42
 // entry 2 becomes Delta.
 TEST(RosterFile, TheRunOfTwoEntriesAndOneModify) {
@@ -41,13 +34,13 @@ TEST(RosterFile, TheRunOfTwoEntriesAndOneModify) {
   write_file("data1.txt", "what an earlier run left, longer than the new listing.............");
   EntryTable table{};
   set_name(table[0], "Slot0");  // never written
-  put(table, 1, "Alfa", 2, 10);
-  put(table, 2, "Bravo", 2, 15);
-  put(table, 3, "Beyond", 4, 0);  // beyond the count
+  put_entry(table, 1, "Alfa", 2, 10);
+  put_entry(table, 2, "Bravo", 2, 15);
+  put_entry(table, 3, "Beyond", 4, 0);  // beyond the count
   EXPECT_EQ(rewrite_roster(march_5_1995, {2, 7}, table, 2).outcome, WriteOutcome::written);
   EXPECT_EQ(file_bytes("data1.txt"), full);
 
-  put(table, 2, "Delta", 3, 42);
+  put_entry(table, 2, "Delta", 3, 42);
   EXPECT_EQ(append_modification_listing(march_5_1995, {3, 42}, table, 2).outcome,
             WriteOutcome::written);
   EXPECT_EQ(file_bytes("data1.txt"), full + modified);
@@ -70,7 +63,7 @@ TEST_P(FullListing, WritesEachField) {
   const FullListingCase& c = GetParam();
   TempDir dir;
   EntryTable table{};
-  put(table, 1, c.name, c.hour, c.minute);
+  put_entry(table, 1, c.name, c.hour, c.minute);
   EXPECT_EQ(rewrite_roster(c.date, c.start, table, 1).outcome, WriteOutcome::written);
   EXPECT_EQ(file_bytes("data1.txt"), c.listing);
 }

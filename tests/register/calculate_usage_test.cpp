@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "charging/usage_charge.h"
 #include "console/format.h"
 #include "tests/support/case_name.h"
 #include "tests/support/first_file_touch.h"
@@ -59,15 +60,10 @@ TEST(CalculateUsage, ExampleScreenNeverShowsTheOutTime) {
   EXPECT_EQ(s.desk.table[1].out_minute, 25);
 }
 
-// An hour and a minute: a clock time of the day, or a usage.
-struct HoursMinutes {
-  int hours, minutes;
-};
-
 struct DialCase {
   const char* what;
-  HoursMinutes in, out;  // clock times of the day
-  HoursMinutes usage;
+  TimeOfDay in, out;  // clock times of the day
+  Usage usage;
 };
 
 void PrintTo(const DialCase& row, std::ostream* out) { *out << row.what; }
@@ -79,7 +75,7 @@ TEST_P(UsageOnTheDial, IsReadForward) {
   TempDir dir;
   Session s;
   // At 60 per hour the charge is the total minutes.
-  calculate_alfa(s.port, c.in.hours, c.in.minutes, c.out.hours, c.out.minutes, {"60", "0"});
+  calculate_alfa(s.port, c.in.hour, c.in.minute, c.out.hour, c.out.minute, {"60", "0"});
   const auto screens = run_to_exit(s);
   ASSERT_EQ(screens.size(), 3u);
   const int total = 60 * c.usage.hours + c.usage.minutes;

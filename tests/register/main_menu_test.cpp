@@ -34,10 +34,8 @@ void fill_desk(Desk& desk, int count) {
   desk.entry_count = static_cast<std::int16_t>(count);
   const char* const names[] = {"Alfa", "Bravo", "Charlie"};
   for (int k = 1; k <= count; ++k) {
-    Entry& entry = desk.table[static_cast<std::size_t>(k)];
-    set_name(entry, k <= 3 ? names[k - 1] : "N" + std::to_string(k));
-    entry.in_hour = 2;
-    entry.in_minute = static_cast<std::int16_t>(k <= 3 ? 5 + 5 * k : 30);
+    put_entry(desk.table, k, k <= 3 ? names[k - 1] : "N" + std::to_string(k), 2,
+              k <= 3 ? 5 + 5 * k : 30);
   }
 }
 
@@ -215,9 +213,7 @@ const OutputCase output_cases[] = {
      .desk =
          [](Desk& d) {
            d.entry_count = 1;
-           set_name(d.table[1], "Echo");
-           d.table[1].in_hour = 2;
-           d.table[1].in_minute = 7;
+           put_entry(d.table, 1, "Echo", 2, 7);
          },
      .screen = "Name[1] Echo\nIn[1]   2:7\n\n\nPress any key to continue........"},
     {.what = "three entries; a calculated one shows no usage or Out time",

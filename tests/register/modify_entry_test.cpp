@@ -181,12 +181,8 @@ TEST(ModifyEntry, CreatesAMissingRosterWithTheModificationListingAlone) {
   Session s;
   s.desk.run_date = {5, 3, 1995};
   s.desk.entry_count = 2;
-  set_name(s.desk.table[1], "Alfa");
-  s.desk.table[1].in_hour = 2;
-  s.desk.table[1].in_minute = 10;
-  set_name(s.desk.table[2], "Bravo");
-  s.desk.table[2].in_hour = 2;
-  s.desk.table[2].in_minute = 15;
+  put_entry(s.desk.table, 1, "Alfa", 2, 10);
+  put_entry(s.desk.table, 2, "Bravo", 2, 15);
   s.port.type("2").type("1").type("Delta").at(15, 42).key();
   ASSERT_FALSE(file_exists("data1.txt"));
   modify_entry(s.desk);

@@ -125,6 +125,13 @@ const std::string& Session::last_screen() const {
   return port.screens.back();
 }
 
+void put_entry(EntryTable& table, int k, std::string_view name, int hour, int minute) {
+  Entry& entry = table.at(static_cast<std::size_t>(k));
+  set_name(entry, name);
+  entry.in_hour = static_cast<std::int16_t>(hour);
+  entry.in_minute = static_cast<std::int16_t>(minute);
+}
+
 std::vector<std::string> run_to_exit(Session& s) {
   s.port.type("7");
   s.run();

@@ -127,6 +127,9 @@ inline const std::string name_prompt = "\nName (One string only):";
 // Either menu's answer to a selection it does not list.
 inline const std::string mismatch = "Type mismatch.\nPress any key to continue.......";
 
+// Entry k of `table` holds `name`, in at `hour`:`minute` on the dial.
+void put_entry(EntryTable& table, int k, std::string_view name, int hour, int minute);
+
 // Answers the main menu with Exit, runs the script and checks that it ended
 // there; returns the screens from the first main menu's action up to the
 // menu shown before Exit.
