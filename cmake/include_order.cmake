@@ -12,9 +12,7 @@ set(noxel_include_order
   "records/file_layer:"
   "console: common"
   "charging: common"
-  # TEMPORARY: console/format.h until the formatter moves to common/; the
-  # lead removes this entry with that move.
-  "records: common records/file_layer console/format.h"
+  "records: common records/file_layer"
   "register: common console/* records charging"
   "main: common console records charging register"
   # The Windows release's own program, which starts noxel in Documents.

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "common/calendar.h"
-#include "console/format.h"
+#include "common/format.h"
 #include "tests/support/case_name.h"
 
 namespace noxel {

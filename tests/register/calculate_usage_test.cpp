@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "charging/usage_charge.h"
-#include "console/format.h"
+#include "common/format.h"
 #include "tests/support/case_name.h"
 #include "tests/support/first_file_touch.h"
 #include "tests/support/scripted_console.h"
