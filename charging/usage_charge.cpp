@@ -1,13 +1,8 @@
 #include "charging/usage_charge.h"
 
+#include "common/calendar.h"
+
 namespace noxel {
-
-namespace {
-
-constexpr int dial_hours = 12;
-constexpr int hour_minutes = 60;
-
-}  // namespace
 
 Usage usage_between(int in_hour, int in_minute, int out_hour, int out_minute) {
   // Hours forward on the dial, 12 counting as 0: (out - in) modulo 12.
@@ -26,7 +21,9 @@ std::int16_t total_minutes(Usage usage) {
   return static_cast<std::int16_t>(hour_minutes * usage.hours + usage.minutes);
 }
 
-float rate_per_minute(float charge_per_hour) { return charge_per_hour / 60.0f; }
+float rate_per_minute(float charge_per_hour) {
+  return charge_per_hour / static_cast<float>(hour_minutes);
+}
 
 float total_charge(std::int16_t minutes, float rate) { return static_cast<float>(minutes) * rate; }
 

@@ -4,18 +4,9 @@
 
 #include <cstdint>
 
+#include "common/calendar.h"
+
 namespace noxel {
-
-struct TimeOfDay {
-  int hour = 0;    // 0 to 23
-  int minute = 0;  // 0 to 59
-};
-
-struct CalendarDate {
-  std::uint8_t day = 1;
-  std::uint8_t month = 1;
-  std::int16_t year = 1970;
-};
 
 // One reading of the clock. Only the clock that gave it can tell the local
 // date and time of day it stands for.

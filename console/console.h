@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/format.h"
 #include "console/console_port.h"
-#include "console/format.h"
 
 namespace noxel {
 

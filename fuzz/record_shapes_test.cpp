@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/entry.h"
 #include "fuzz/record_shapes.h"
 #include "records/listings.h"
-#include "register/entry_table.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/split_format.h"
+#include "common/split_format.h"
 
 namespace noxel {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "console/clock_port.h"
-#include "register/entry_table.h"
+#include "common/calendar.h"
+#include "common/entry.h"
 
 namespace noxel {
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "console/clock_port.h"
+#include "common/calendar.h"
+#include "common/entry.h"
 #include "records/file_layer/file_layer.h"
-#include "register/entry_table.h"
 
 namespace noxel {
 

@@ -1,7 +1,7 @@
 #include "register/end_with_listing.h"
 
+#include "register/failed_write_report.h"
 #include "register/wait_notice.h"
-#include "register/write_failure.h"
 
 namespace noxel {
 
@@ -14,7 +14,7 @@ void end_with_listing(Desk& desk, const char* file_name,
   const WriteResult written = write_listing(desk, notice_for(waiting));
   wait_key(desk.console);
   clear_screen(desk.console);
-  report_write_failure(desk, file_name, written);
+  report_failed_write(desk, file_name, written);
 }
 
 }  // namespace noxel

@@ -1,8 +1,6 @@
 // The main menu and its entry-keeping actions Add Entry and Output.
-#include "records/roster_file.h"
 #include "register/dialogue.h"
-#include "register/wait_notice.h"
-#include "register/write_failure.h"
+#include "register/save_roster.h"
 
 namespace noxel {
 
@@ -85,11 +83,7 @@ void add_entry(Desk& desk) {
     }
     desk.entry_count = static_cast<std::int16_t>(next);
     input_entry(desk, next);
-    WaitingFor waiting{console, roster_file_name};
-    const WriteResult written = rewrite_roster(desk.run_date, desk.start_time, desk.table,
-                                               desk.entry_count, notice_for(waiting));
-    clear_screen(console);
-    report_write_failure(desk, roster_file_name, written);
+    save_roster(desk);
     return;
   }
 }

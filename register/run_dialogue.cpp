@@ -1,9 +1,7 @@
 // The whole dialogue: the run date and start time, the welcome screen, the
 // start menu with the initial entry input, then the main menu.
-#include "records/roster_file.h"
 #include "register/dialogue.h"
-#include "register/wait_notice.h"
-#include "register/write_failure.h"
+#include "register/save_roster.h"
 
 namespace noxel {
 
@@ -59,11 +57,7 @@ bool run_start_menu(Desk& desk) {
     for (int k = 1; k <= count; ++k) {
       input_entry(desk, k);
     }
-    WaitingFor waiting{console, roster_file_name};
-    const WriteResult written = rewrite_roster(desk.run_date, desk.start_time, desk.table,
-                                               desk.entry_count, notice_for(waiting));
-    clear_screen(console);
-    report_write_failure(desk, roster_file_name, written);
+    save_roster(desk);
     return true;
   }
 }

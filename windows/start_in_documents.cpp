@@ -15,6 +15,10 @@
 namespace {
 
 constexpr UINT status_not_started = 2;
+// The longest path Windows knows, with the long-path prefix, in characters.
+constexpr std::size_t longest_path = 32768;
+// Room for the Enter the closing message waits for, and what comes with it.
+constexpr DWORD enter_line_chars = 64;
 
 // Writes on standard error, a console or a file alike.
 void tell(const std::wstring& text) {
@@ -50,9 +54,9 @@ void tell(const std::wstring& text) {
   DWORD mode = 0;
   if (GetConsoleMode(keys, &mode) != 0) {
     tell(L"Press Enter to close this window.");
-    wchar_t line[64];
+    wchar_t line[enter_line_chars];
     DWORD read = 0;
-    ReadConsoleW(keys, line, 64, &read, nullptr);
+    ReadConsoleW(keys, line, enter_line_chars, &read, nullptr);
   }
   ExitProcess(status_not_started);
 }
@@ -77,7 +81,7 @@ std::wstring documents_folder() {
 
 // noxel.exe, in this program's own folder.
 std::wstring noxel_beside_this_program() {
-  std::wstring path(32768, L'\0');
+  std::wstring path(longest_path, L'\0');
   const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
   if (length == 0 || length == path.size()) {
     give_up(L"this program's folder was not found", GetLastError());

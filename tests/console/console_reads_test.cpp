@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "register/entry_table.h"
+#include "common/entry.h"
+#include "tests/support/repeat.h"
 
 namespace noxel {
 namespace {
+
+using testing::repeat;
 
 // Hands out given lines and records what was written; a read that keeps
 // asking after the end of input is stopped instead of hanging the test.
@@ -92,14 +95,6 @@ std::string perform(Console& console, Read read) {
       return "";
   }
   return "?";
-}
-
-std::string repeat(std::size_t n, const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < n; ++i) {
-    out += text;
-  }
-  return out;
 }
 
 const std::string e_acute = "\xC3\xA9";

@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/repeat.h"
+
 namespace noxel {
 namespace {
+
+using testing::repeat;
 
 Key ch(std::string text) { return {Key::Kind::character, std::move(text)}; }
 const Key enter{Key::Kind::enter};
@@ -25,14 +29,6 @@ std::vector<Key> keys_of(std::initializer_list<std::vector<Key>> parts) {
 }
 
 std::vector<Key> times(std::size_t n, const Key& key) { return std::vector<Key>(n, key); }
-
-std::string repeat(std::size_t n, const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < n; ++i) {
-    out += text;
-  }
-  return out;
-}
 
 struct EditCase {
   const char* name;

@@ -5,18 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/repeat.h"
+
 namespace noxel {
 namespace {
 
-const std::string emoji = "\xF0\x9F\x98\x80";
+using testing::repeat;
 
-std::string repeat(std::size_t n, const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < n; ++i) {
-    out += text;
-  }
-  return out;
-}
+const std::string emoji = "\xF0\x9F\x98\x80";
 
 struct StreamCase {
   const char* name;

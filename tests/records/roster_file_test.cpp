@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
+#include "tests/support/case_name.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/write_outcome.h"
 
@@ -13,13 +15,6 @@ namespace noxel::testing {
 namespace {
 
 constexpr CalendarDate march_5_1995{5, 3, 1995};
-
-void put(EntryTable& table, int k, const char* name, int hour, int minute) {
-  Entry& entry = table[static_cast<std::size_t>(k)];
-  set_name(entry, name);
-  entry.in_hour = static_cast<std::int16_t>(hour);
-  entry.in_minute = static_cast<std::int16_t>(minute);
-}
 
 // Started 14:07 on 5 March 1995, Alfa at 14:10 and Bravo at 14:15; at 15:42
 // entry 2 becomes Delta.
@@ -39,53 +34,59 @@ TEST(RosterFile, TheRunOfTwoEntriesAndOneModify) {
   write_file("data1.txt", "what an earlier run left, longer than the new listing.............");
   EntryTable table{};
   set_name(table[0], "Slot0");  // never written
-  put(table, 1, "Alfa", 2, 10);
-  put(table, 2, "Bravo", 2, 15);
-  put(table, 3, "Beyond", 4, 0);  // beyond the count
+  put_entry(table, 1, "Alfa", 2, 10);
+  put_entry(table, 2, "Bravo", 2, 15);
+  put_entry(table, 3, "Beyond", 4, 0);  // beyond the count
   EXPECT_EQ(rewrite_roster(march_5_1995, {2, 7}, table, 2).outcome, WriteOutcome::written);
   EXPECT_EQ(file_bytes("data1.txt"), full);
 
-  put(table, 2, "Delta", 3, 42);
+  put_entry(table, 2, "Delta", 3, 42);
   EXPECT_EQ(append_modification_listing(march_5_1995, {3, 42}, table, 2).outcome,
             WriteOutcome::written);
   EXPECT_EQ(file_bytes("data1.txt"), full + modified);
 }
 
-TEST(RosterFile, FullListingFields) {
-  struct Case {
-    const char* what;
-    CalendarDate date;
-    ClockReading start;
-    const char* name;
-    int hour, minute;
-    std::string listing;
-  };
-  const Case cases[] = {
-      {"a start at 00:05, a time of 9:05",
-       {1, 12, 2024},
-       {12, 5},
-       "Alfa",
-       9,
-       5,
-       crlf("1/12/2024(12:5)\n*****************   \nName[1]\tAlfa\nIn[1]\t9:5\n\n")},
-      {"a name of 20 characters is written whole",
-       {31, 1, 1995},
-       {11, 59},
-       "ABCDEFGHIJKLMNOPQRST",
-       12,
-       0,
-       crlf("31/1/1995(11:59)\n*****************   \n"
-            "Name[1]\tABCDEFGHIJKLMNOPQRST\nIn[1]\t12:0\n\n")},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    TempDir dir;
-    EntryTable table{};
-    put(table, 1, c.name, c.hour, c.minute);
-    EXPECT_EQ(rewrite_roster(c.date, c.start, table, 1).outcome, WriteOutcome::written);
-    EXPECT_EQ(file_bytes("data1.txt"), c.listing);
-  }
+struct FullListingCase {
+  const char* what;
+  CalendarDate date;
+  ClockReading start;
+  const char* name;
+  int hour, minute;
+  std::string listing;
+};
+
+void PrintTo(const FullListingCase& row, std::ostream* out) { *out << row.what; }
+
+class FullListing : public ::testing::TestWithParam<FullListingCase> {};
+
+TEST_P(FullListing, WritesEachField) {
+  const FullListingCase& c = GetParam();
+  TempDir dir;
+  EntryTable table{};
+  put_entry(table, 1, c.name, c.hour, c.minute);
+  EXPECT_EQ(rewrite_roster(c.date, c.start, table, 1).outcome, WriteOutcome::written);
+  EXPECT_EQ(file_bytes("data1.txt"), c.listing);
 }
+
+const FullListingCase full_listing_cases[] = {
+    {.what = "a start at 00:05, a time of 9:05",
+     .date = {1, 12, 2024},
+     .start = {12, 5},
+     .name = "Alfa",
+     .hour = 9,
+     .minute = 5,
+     .listing = crlf("1/12/2024(12:5)\n*****************   \nName[1]\tAlfa\nIn[1]\t9:5\n\n")},
+    {.what = "a name of 20 characters is written whole",
+     .date = {31, 1, 1995},
+     .start = {11, 59},
+     .name = "ABCDEFGHIJKLMNOPQRST",
+     .hour = 12,
+     .minute = 0,
+     .listing = crlf("31/1/1995(11:59)\n*****************   \n"
+                     "Name[1]\tABCDEFGHIJKLMNOPQRST\nIn[1]\t12:0\n\n")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Fields, FullListing, ::testing::ValuesIn(full_listing_cases), ByWhat());
 
 }  // namespace
 }  // namespace noxel::testing

@@ -4,17 +4,27 @@
 
 #include <cctype>
 #include <string>
+#include <string_view>
 
 namespace noxel::testing {
 
-inline std::string case_name(const char* label) {
+inline std::string case_name(std::string_view label) {
   std::string name;
-  for (const char* c = label; *c != '\0'; ++c) {
-    if (std::isalnum(static_cast<unsigned char>(*c)) != 0) {
-      name += *c;
+  for (const char c : label) {
+    if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
+      name += c;
     }
   }
   return name;
 }
+
+// Names each row of a table of cases by its `what`:
+// INSTANTIATE_TEST_SUITE_P(Rows, Suite, ::testing::ValuesIn(rows), ByWhat()).
+struct ByWhat {
+  template <typename ParamInfo>
+  std::string operator()(const ParamInfo& row) const {
+    return case_name(row.param.what);
+  }
+};
 
 }  // namespace noxel::testing

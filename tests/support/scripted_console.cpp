@@ -4,8 +4,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <sstream>
 
@@ -43,6 +41,18 @@ ScriptedConsole& ScriptedConsole::on(int day, int month, int year) {
   step.date = {static_cast<std::uint8_t>(day), static_cast<std::uint8_t>(month),
                static_cast<std::int16_t>(year)};
   steps_.push_back(step);
+  return *this;
+}
+
+ScriptedConsole& ScriptedConsole::to_name_prompt(int count) {
+  return key().type("1").type(std::to_string(count));
+}
+
+ScriptedConsole& ScriptedConsole::enter_entries(const std::vector<Arrival>& arrivals) {
+  to_name_prompt(static_cast<int>(arrivals.size()));
+  for (const Arrival& arrival : arrivals) {
+    type(arrival.name).at(arrival.hour, arrival.minute);
+  }
   return *this;
 }
 
@@ -115,6 +125,13 @@ const std::string& Session::last_screen() const {
   return port.screens.back();
 }
 
+void put_entry(EntryTable& table, int k, std::string_view name, int hour, int minute) {
+  Entry& entry = table.at(static_cast<std::size_t>(k));
+  set_name(entry, name);
+  entry.in_hour = static_cast<std::int16_t>(hour);
+  entry.in_minute = static_cast<std::int16_t>(minute);
+}
+
 std::vector<std::string> run_to_exit(Session& s) {
   s.port.type("7");
   s.run();
@@ -149,19 +166,6 @@ TempDir::~TempDir() {
   std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::add, ignored);
   std::filesystem::remove_all(path_, ignored);
-}
-
-std::string file_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    return "<missing>";
-  }
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_file(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 bool file_exists(const std::string& path) { return std::filesystem::exists(path); }

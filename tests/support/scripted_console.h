@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "console/console.h"
 #include "console/console_port.h"
 #include "register/desk.h"
+#include "tests/support/file_bytes.h"
 
 namespace noxel::testing {
 
@@ -60,6 +60,20 @@ class ScriptedConsole final : public ConsolePort {
   ScriptedConsole& at(int hour, int minute);
   // The calendar reads this date from this point of the script on.
   ScriptedConsole& on(int day, int month, int year);
+
+  // The welcome key, "1. Input" and the number of entries: the first name
+  // prompt stands.
+  ScriptedConsole& to_name_prompt(int count);
+  // One entry of the initial input: its name typed, its Enter pressed at
+  // `hour`:`minute`.
+  struct Arrival {
+    std::string name;
+    int hour;
+    int minute;
+  };
+  // The whole initial input, from the welcome key on; the main menu then
+  // stands on screens[3].
+  ScriptedConsole& enter_entries(const std::vector<Arrival>& arrivals);
 
   void write(std::string_view bytes) override;
   bool collect_line(std::string& line) override;
@@ -108,6 +122,13 @@ struct Session {
 inline const std::string main_menu =
     "Enter selection number:\n\n1. Add Entry\n2. Output\n3. Searh by Entry Number\n"
     "4. Search by Name\n5. Modify\n6. Calculate\n7. Exit\n";
+// Asked for each name, at the initial input, Add Entry and Modify.
+inline const std::string name_prompt = "\nName (One string only):";
+// Either menu's answer to a selection it does not list.
+inline const std::string mismatch = "Type mismatch.\nPress any key to continue.......";
+
+// Entry k of `table` holds `name`, in at `hour`:`minute` on the dial.
+void put_entry(EntryTable& table, int k, std::string_view name, int hour, int minute);
 
 // Answers the main menu with Exit, runs the script and checks that it ended
 // there; returns the screens from the first main menu's action up to the
@@ -127,9 +148,6 @@ class TempDir {
   std::string previous_;
 };
 
-// The bytes of a file, or "<missing>" when there is none.
-std::string file_bytes(const std::filesystem::path& path);
-void write_file(const std::filesystem::path& path, std::string_view bytes);
 bool file_exists(const std::string& path);
 
 // Turns "\n" into CR LF, for writing record-file fixtures readably.

@@ -3,12 +3,12 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 
 #include "terminal_view.h"
+#include "tests/support/file_bytes.h"
 
 namespace noxel::windows_test {
 
@@ -129,13 +129,7 @@ Folder::~Folder() {
   std::filesystem::remove_all(root_, ignored);
 }
 
-std::string Folder::file(const std::string& name) const {
-  std::ifstream in(run_ / name, std::ios::binary);
-  if (!in) {
-    return "<missing>";
-  }
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string Folder::file(const std::string& name) const { return testing::file_bytes(run_ / name); }
 
 namespace {
 
@@ -177,11 +171,6 @@ HANDLE inherited_file(const std::filesystem::path& path, bool reads) {
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
   return CreateFileW(path.c_str(), reads ? GENERIC_READ : GENERIC_WRITE, FILE_SHARE_READ,
                      &inherited, reads ? OPEN_EXISTING : CREATE_ALWAYS, 0, nullptr);
-}
-
-std::string file_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace
@@ -231,8 +220,8 @@ PipedRun run_with_files(const Folder& folder, std::string_view input) {
   CloseHandle(errors);
   PipedRun run;
   run.status = wait_for(process);
-  run.output = file_bytes(output_file);
-  run.errors = file_bytes(errors_file);
+  run.output = testing::file_bytes(output_file);
+  run.errors = testing::file_bytes(errors_file);
   return run;
 }
 

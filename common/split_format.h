@@ -13,7 +13,7 @@
 #include <string_view>
 #include <utility>
 
-#include "console/format.h"
+#include "common/format.h"
 
 namespace noxel {
 

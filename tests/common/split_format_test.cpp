@@ -1,4 +1,4 @@
-#include "console/split_format.h"
+#include "common/split_format.h"
 
 #include <gtest/gtest.h>
 

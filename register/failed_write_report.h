@@ -8,6 +8,6 @@
 
 namespace noxel {
 
-void report_write_failure(Desk& desk, const char* file_name, const WriteResult& result);
+void report_failed_write(Desk& desk, const char* file_name, const WriteResult& result);
 
 }  // namespace noxel

@@ -1,8 +1,8 @@
-#include "register/write_failure.h"
+#include "register/failed_write_report.h"
 
 namespace noxel {
 
-void report_write_failure(Desk& desk, const char* file_name, const WriteResult& result) {
+void report_failed_write(Desk& desk, const char* file_name, const WriteResult& result) {
   if (result.outcome == WriteOutcome::written) {
     return;
   }
