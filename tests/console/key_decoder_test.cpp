@@ -1,4 +1,5 @@
 #include "console/key_decoder.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -61,11 +62,11 @@ std::vector<Key> decode(KeyDecoder& decoder, std::string_view bytes) {
 }
 
 struct DecodeCase {
-  const char* name;
+  const char* what;
   std::string bytes;
   std::vector<Key> keys;
 };
-void PrintTo(const DecodeCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const DecodeCase& row, std::ostream* out) { *out << row.what; }
 
 class Decoding : public ::testing::TestWithParam<DecodeCase> {};
 
@@ -83,150 +84,138 @@ const std::string e_acute = "\xC3\xA9";    // from 0xE9
 const std::string e_grave = "\xC3\xA8";    // from 0xE8
 const std::string copyright = "\xC2\xA9";  // from 0xA9
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, Decoding,
-    ::testing::Values(
-        DecodeCase{.name = "letters", .bytes = "aZ", .keys = {ch("a"), ch("Z")}},
-        DecodeCase{.name = "space_and_digit", .bytes = " 7", .keys = {ch(" "), ch("7")}},
-        DecodeCase{
-            .name = "two_byte_character", .bytes = "\xC3\xA9x", .keys = {ch("\xC3\xA9"), ch("x")}},
-        DecodeCase{.name = "c1_controls_are_no_characters",
-                   .bytes = "\xC2\x80\xC2\x9F\xC2\xA0x",
-                   .keys = {control, control, ch("\xC2\xA0"), ch("x")}},
-        DecodeCase{.name = "raw_c1_bytes_are_no_characters",
-                   .bytes = "\x80\x9B"
-                            "A\x9F",
-                   .keys = {control, control, ch("A"), control}},
-        DecodeCase{
-            .name = "four_byte_character", .bytes = emoji + "x", .keys = {ch(emoji), ch("x")}},
-        DecodeCase{
-            .name = "bytes_that_lead_nothing_are_latin1",
-            .bytes = "\xFF\xC0\xC1\xF5"
-                     "a",
-            .keys = {ch("\xC3\xBF"), ch("\xC3\x80"), ch("\xC3\x81"), ch("\xC3\xB5"), ch("a")}},
-        DecodeCase{.name = "lone_continuation_byte",
-                   .bytes = "\xA0"
-                            "a",
-                   .keys = {ch("\xC2\xA0"), ch("a")}},
-        DecodeCase{.name = "unfinished_character",
-                   .bytes = "\xC3"
-                            "a",
-                   .keys = {ch("\xC3\x83"), ch("a")}},
-        DecodeCase{.name = "latin1_word",
-                   .bytes = "Ren\xE9\r",
-                   .keys = {ch("R"), ch("e"), ch("n"), ch(e_acute), enter}},
-        DecodeCase{.name = "latin1_lead_before_lead",
-                   .bytes = "\xE9\xE8x",
-                   .keys = {ch(e_acute), ch(e_grave), ch("x")}},
-        DecodeCase{.name = "latin1_lead_then_continuation",
-                   .bytes = "\xE9\xA9x",
-                   .keys = {ch(e_acute), ch(copyright), ch("x")}},
-        DecodeCase{.name = "unfinished_before_enter",
-                   .bytes = "\xE2\x82\r",
-                   .keys = {ch("\xC3\xA2"), control, enter}},
-        DecodeCase{.name = "overlong_form",
-                   .bytes = "\xE0\x80\x80",
-                   .keys = {ch("\xC3\xA0"), control, control}},
-        DecodeCase{.name = "overlong_four_bytes",
-                   .bytes = "\xF0\x8F\xBF\xBF",
-                   .keys = {ch("\xC3\xB0"), control, ch("\xC2\xBF"), ch("\xC2\xBF")}},
-        DecodeCase{.name = "surrogate",
-                   .bytes = "\xED\xA0\x80",
-                   .keys = {ch("\xC3\xAD"), ch("\xC2\xA0"), control}},
-        DecodeCase{.name = "past_the_last_code_point",
-                   .bytes = "\xF4\x90\x80\x80",
-                   .keys = {ch("\xC3\xB4"), control, control, control}},
-        DecodeCase{.name = "last_code_point",
-                   .bytes = "\xF4\x8F\xBF\xBF",
-                   .keys = {ch("\xF4\x8F\xBF\xBF")}},
-        // Where a lead byte's second byte is narrower: the longest overlong
-        // form of three bytes, then U+0800, U+D7FF and U+10000, which are
-        // characters.
-        DecodeCase{.name = "overlong_three_bytes_at_the_edge",
-                   .bytes = "\xE0\x9F\xBF",
-                   .keys = {ch("\xC3\xA0"), control, ch("\xC2\xBF")}},
-        DecodeCase{.name = "characters_at_the_edges",
-                   .bytes = "\xE0\xA0\x80\xED\x9F\xBF\xF0\x90\x80\x80",
-                   .keys = {ch("\xE0\xA0\x80"), ch("\xED\x9F\xBF"), ch("\xF0\x90\x80\x80")}},
-        // Bidirectional controls, zero-width characters and the line and
-        // paragraph separators, the first and last of each run; then their
-        // neighbours, which are text.
-        DecodeCase{
-            .name = "hidden_characters_ignored",
-            .bytes = "\xE2\x80\x8B\xE2\x80\x8F\xE2\x80\xA8\xE2\x80\xA9\xE2\x80\xAA\xE2\x80\xAE"
-                     "\xE2\x81\xA0\xE2\x81\xA6\xE2\x81\xA9\xEF\xBB\xBF",
-            .keys = std::vector<Key>(10, control)},
-        DecodeCase{
-            .name = "next_to_hidden_characters",
-            .bytes = "\xE2\x80\x8A\xE2\x80\x90\xE2\x80\xA7\xE2\x80\xAF\xE2\x81\x9F\xE2\x81\xA1"
-                     "\xE2\x81\xA5\xE2\x81\xAA\xEF\xBB\xBE\xEF\xBC\x80",
-            .keys = {ch("\xE2\x80\x8A"), ch("\xE2\x80\x90"), ch("\xE2\x80\xA7"), ch("\xE2\x80\xAF"),
-                     ch("\xE2\x81\x9F"), ch("\xE2\x81\xA1"), ch("\xE2\x81\xA5"), ch("\xE2\x81\xAA"),
-                     ch("\xEF\xBB\xBE"), ch("\xEF\xBC\x80")}},
-        DecodeCase{.name = "cr", .bytes = "\r", .keys = {enter}},
-        DecodeCase{.name = "lf", .bytes = "\n", .keys = {enter}},
-        DecodeCase{.name = "cr_lf_is_one_enter", .bytes = "\r\n", .keys = {enter}},
-        DecodeCase{.name = "lf_lf_is_two", .bytes = "\n\n", .keys = {enter, enter}},
-        DecodeCase{.name = "cr_cr_is_two", .bytes = "\r\r", .keys = {enter, enter}},
-        DecodeCase{.name = "lf_cr_is_two", .bytes = "\n\r", .keys = {enter, enter}},
-        DecodeCase{
-            .name = "lf_after_cr_and_a_key", .bytes = "\ra\n", .keys = {enter, ch("a"), enter}},
-        DecodeCase{.name = "del", .bytes = "\x7F", .keys = {backspace}},
-        DecodeCase{.name = "bs", .bytes = "\b", .keys = {backspace}},
-        DecodeCase{.name = "tab", .bytes = "\t", .keys = {control}},
-        DecodeCase{.name = "ctrl_keys",
-                   .bytes = std::string("\x01\x15\0", 3),
-                   .keys = {control, control, control}},
-        DecodeCase{.name = "arrow", .bytes = "\x1b[A", .keys = {sequence}},
-        DecodeCase{.name = "ss3_f1", .bytes = "\x1bOP", .keys = {sequence}},
-        DecodeCase{.name = "f5_with_tilde", .bytes = "\x1b[15~", .keys = {sequence}},
-        DecodeCase{.name = "ctrl_up_with_parameters", .bytes = "\x1b[1;5A", .keys = {sequence}},
-        DecodeCase{.name = "linux_console_f1", .bytes = "\x1b[[A", .keys = {sequence}},
-        // rxvt: Shift+Home, Shift+End, Shift+Delete, Shift+F11, Shift+F12;
-        // then Ctrl+Home and Ctrl+Shift+F11.
-        DecodeCase{.name = "rxvt_shift_keys_end_in_dollar",
-                   .bytes = "\x1b[7$1\x1b[8$2\x1b[3$3\x1b[23$4\x1b[24$5",
-                   .keys = {sequence, ch("1"), sequence, ch("2"), sequence, ch("3"), sequence,
-                            ch("4"), sequence, ch("5")}},
-        DecodeCase{.name = "rxvt_ctrl_keys_end_in_caret_and_at",
-                   .bytes = "\x1b[7^1\x1b[23@2",
-                   .keys = {sequence, ch("1"), sequence, ch("2")}},
-        DecodeCase{.name = "rxvt_shift_arrow", .bytes = "\x1b[aB", .keys = {sequence, ch("B")}},
-        DecodeCase{.name = "private_parameters",
-                   .bytes = "\x1b[?1;2c\x1b[<0;5;9Mx",
-                   .keys = {sequence, sequence, ch("x")}},
-        DecodeCase{.name = "intermediate_then_final",
-                   .bytes = "\x1b[1 q\x1b[!px",
-                   .keys = {sequence, sequence, ch("x")}},
-        DecodeCase{.name = "ss3_with_parameters",
-                   .bytes = "\x1bO1;2P\x1bO5Rx",
-                   .keys = {sequence, sequence, ch("x")}},
-        DecodeCase{.name = "ss3_broken_by_enter", .bytes = "\x1bO\r", .keys = {sequence, enter}},
-        DecodeCase{.name = "keypad_digits",
-                   .bytes = "\x1bOp\x1bOq\x1bOr\x1bOs\x1bOt\x1bOu\x1bOv\x1bOw\x1bOx\x1bOy",
-                   .keys = {ch("0"), ch("1"), ch("2"), ch("3"), ch("4"), ch("5"), ch("6"), ch("7"),
-                            ch("8"), ch("9")}},
-        DecodeCase{.name = "keypad_signs",
-                   .bytes = "\x1bOk\x1bOm\x1bOj\x1bOo\x1bOn\x1bOl\x1bOX",
-                   .keys = {ch("+"), ch("-"), ch("*"), ch("/"), ch("."), ch(","), ch("=")}},
-        DecodeCase{.name = "keypad_enter", .bytes = "\x1bOM", .keys = {enter}},
-        DecodeCase{
-            .name = "modified_keypad_key_gives_nothing", .bytes = "\x1bO2p", .keys = {sequence}},
-        DecodeCase{.name = "sequences_leave_no_bytes",
-                   .bytes = "\x1b[15~a\x1b[1;5Ab\x1b[[Ec",
-                   .keys = {sequence, ch("a"), sequence, ch("b"), sequence, ch("c")}},
-        DecodeCase{.name = "esc_then_letter", .bytes = "\x1bx", .keys = {escape, ch("x")}},
-        DecodeCase{.name = "esc_then_enter", .bytes = "\x1b\r", .keys = {escape, enter}},
-        DecodeCase{.name = "esc_then_sequence", .bytes = "\x1b\x1b[B", .keys = {escape, sequence}},
-        DecodeCase{
-            .name = "sequence_broken_by_enter", .bytes = "\x1b[1\r", .keys = {sequence, enter}},
-        DecodeCase{.name = "longest_sequence",
-                   .bytes = "\x1b[" + std::string(31, '1') + "Ax",
-                   .keys = {sequence, ch("x")}},
-        DecodeCase{.name = "over_long_sequence_capped",
-                   .bytes = "\x1b[" + std::string(32, '1') + "ab",
-                   .keys = {sequence, ch("a"), ch("b")}}),
-    [](const auto& row) { return std::string(row.param.name); });
+const DecodeCase keys_cases[] = {
+    {.what = "letters", .bytes = "aZ", .keys = {ch("a"), ch("Z")}},
+    {.what = "space and digit", .bytes = " 7", .keys = {ch(" "), ch("7")}},
+    {.what = "two byte character", .bytes = "\xC3\xA9x", .keys = {ch("\xC3\xA9"), ch("x")}},
+    {.what = "c1 controls are no characters",
+     .bytes = "\xC2\x80\xC2\x9F\xC2\xA0x",
+     .keys = {control, control, ch("\xC2\xA0"), ch("x")}},
+    {.what = "raw c1 bytes are no characters",
+     .bytes = "\x80\x9B"
+              "A\x9F",
+     .keys = {control, control, ch("A"), control}},
+    {.what = "four byte character", .bytes = emoji + "x", .keys = {ch(emoji), ch("x")}},
+    {.what = "bytes that lead nothing are latin1",
+     .bytes = "\xFF\xC0\xC1\xF5"
+              "a",
+     .keys = {ch("\xC3\xBF"), ch("\xC3\x80"), ch("\xC3\x81"), ch("\xC3\xB5"), ch("a")}},
+    {.what = "lone continuation byte",
+     .bytes = "\xA0"
+              "a",
+     .keys = {ch("\xC2\xA0"), ch("a")}},
+    {.what = "unfinished character",
+     .bytes = "\xC3"
+              "a",
+     .keys = {ch("\xC3\x83"), ch("a")}},
+    {.what = "latin1 word",
+     .bytes = "Ren\xE9\r",
+     .keys = {ch("R"), ch("e"), ch("n"), ch(e_acute), enter}},
+    {.what = "latin1 lead before lead",
+     .bytes = "\xE9\xE8x",
+     .keys = {ch(e_acute), ch(e_grave), ch("x")}},
+    {.what = "latin1 lead then continuation",
+     .bytes = "\xE9\xA9x",
+     .keys = {ch(e_acute), ch(copyright), ch("x")}},
+    {.what = "unfinished before enter",
+     .bytes = "\xE2\x82\r",
+     .keys = {ch("\xC3\xA2"), control, enter}},
+    {.what = "overlong form", .bytes = "\xE0\x80\x80", .keys = {ch("\xC3\xA0"), control, control}},
+    {.what = "overlong four bytes",
+     .bytes = "\xF0\x8F\xBF\xBF",
+     .keys = {ch("\xC3\xB0"), control, ch("\xC2\xBF"), ch("\xC2\xBF")}},
+    {.what = "surrogate",
+     .bytes = "\xED\xA0\x80",
+     .keys = {ch("\xC3\xAD"), ch("\xC2\xA0"), control}},
+    {.what = "past the last code point",
+     .bytes = "\xF4\x90\x80\x80",
+     .keys = {ch("\xC3\xB4"), control, control, control}},
+    {.what = "last code point", .bytes = "\xF4\x8F\xBF\xBF", .keys = {ch("\xF4\x8F\xBF\xBF")}},
+    // Where a lead byte's second byte is narrower: the longest overlong
+    // form of three bytes, then U+0800, U+D7FF and U+10000, which are
+    // characters.
+    {.what = "overlong three bytes at the edge",
+     .bytes = "\xE0\x9F\xBF",
+     .keys = {ch("\xC3\xA0"), control, ch("\xC2\xBF")}},
+    {.what = "characters at the edges",
+     .bytes = "\xE0\xA0\x80\xED\x9F\xBF\xF0\x90\x80\x80",
+     .keys = {ch("\xE0\xA0\x80"), ch("\xED\x9F\xBF"), ch("\xF0\x90\x80\x80")}},
+    // Bidirectional controls, zero-width characters and the line and
+    // paragraph separators, the first and last of each run; then their
+    // neighbours, which are text.
+    {.what = "hidden characters ignored",
+     .bytes = "\xE2\x80\x8B\xE2\x80\x8F\xE2\x80\xA8\xE2\x80\xA9\xE2\x80\xAA\xE2\x80\xAE"
+              "\xE2\x81\xA0\xE2\x81\xA6\xE2\x81\xA9\xEF\xBB\xBF",
+     .keys = std::vector<Key>(10, control)},
+    {.what = "next to hidden characters",
+     .bytes = "\xE2\x80\x8A\xE2\x80\x90\xE2\x80\xA7\xE2\x80\xAF\xE2\x81\x9F\xE2\x81\xA1"
+              "\xE2\x81\xA5\xE2\x81\xAA\xEF\xBB\xBE\xEF\xBC\x80",
+     .keys = {ch("\xE2\x80\x8A"), ch("\xE2\x80\x90"), ch("\xE2\x80\xA7"), ch("\xE2\x80\xAF"),
+              ch("\xE2\x81\x9F"), ch("\xE2\x81\xA1"), ch("\xE2\x81\xA5"), ch("\xE2\x81\xAA"),
+              ch("\xEF\xBB\xBE"), ch("\xEF\xBC\x80")}},
+    {.what = "cr", .bytes = "\r", .keys = {enter}},
+    {.what = "lf", .bytes = "\n", .keys = {enter}},
+    {.what = "cr lf is one enter", .bytes = "\r\n", .keys = {enter}},
+    {.what = "lf lf is two", .bytes = "\n\n", .keys = {enter, enter}},
+    {.what = "cr cr is two", .bytes = "\r\r", .keys = {enter, enter}},
+    {.what = "lf cr is two", .bytes = "\n\r", .keys = {enter, enter}},
+    {.what = "lf after cr and a key", .bytes = "\ra\n", .keys = {enter, ch("a"), enter}},
+    {.what = "del", .bytes = "\x7F", .keys = {backspace}},
+    {.what = "bs", .bytes = "\b", .keys = {backspace}},
+    {.what = "tab", .bytes = "\t", .keys = {control}},
+    {.what = "ctrl keys",
+     .bytes = std::string("\x01\x15\0", 3),
+     .keys = {control, control, control}},
+    {.what = "arrow", .bytes = "\x1b[A", .keys = {sequence}},
+    {.what = "ss3 f1", .bytes = "\x1bOP", .keys = {sequence}},
+    {.what = "f5 with tilde", .bytes = "\x1b[15~", .keys = {sequence}},
+    {.what = "ctrl up with parameters", .bytes = "\x1b[1;5A", .keys = {sequence}},
+    {.what = "linux console f1", .bytes = "\x1b[[A", .keys = {sequence}},
+    // rxvt: Shift+Home, Shift+End, Shift+Delete, Shift+F11, Shift+F12;
+    // then Ctrl+Home and Ctrl+Shift+F11.
+    {.what = "rxvt shift keys end in dollar",
+     .bytes = "\x1b[7$1\x1b[8$2\x1b[3$3\x1b[23$4\x1b[24$5",
+     .keys = {sequence, ch("1"), sequence, ch("2"), sequence, ch("3"), sequence, ch("4"), sequence,
+              ch("5")}},
+    {.what = "rxvt ctrl keys end in caret and at",
+     .bytes = "\x1b[7^1\x1b[23@2",
+     .keys = {sequence, ch("1"), sequence, ch("2")}},
+    {.what = "rxvt shift arrow", .bytes = "\x1b[aB", .keys = {sequence, ch("B")}},
+    {.what = "private parameters",
+     .bytes = "\x1b[?1;2c\x1b[<0;5;9Mx",
+     .keys = {sequence, sequence, ch("x")}},
+    {.what = "intermediate then final",
+     .bytes = "\x1b[1 q\x1b[!px",
+     .keys = {sequence, sequence, ch("x")}},
+    {.what = "ss3 with parameters",
+     .bytes = "\x1bO1;2P\x1bO5Rx",
+     .keys = {sequence, sequence, ch("x")}},
+    {.what = "ss3 broken by enter", .bytes = "\x1bO\r", .keys = {sequence, enter}},
+    {.what = "keypad digits",
+     .bytes = "\x1bOp\x1bOq\x1bOr\x1bOs\x1bOt\x1bOu\x1bOv\x1bOw\x1bOx\x1bOy",
+     .keys = {ch("0"), ch("1"), ch("2"), ch("3"), ch("4"), ch("5"), ch("6"), ch("7"), ch("8"),
+              ch("9")}},
+    {.what = "keypad signs",
+     .bytes = "\x1bOk\x1bOm\x1bOj\x1bOo\x1bOn\x1bOl\x1bOX",
+     .keys = {ch("+"), ch("-"), ch("*"), ch("/"), ch("."), ch(","), ch("=")}},
+    {.what = "keypad enter", .bytes = "\x1bOM", .keys = {enter}},
+    {.what = "modified keypad key gives nothing", .bytes = "\x1bO2p", .keys = {sequence}},
+    {.what = "sequences leave no bytes",
+     .bytes = "\x1b[15~a\x1b[1;5Ab\x1b[[Ec",
+     .keys = {sequence, ch("a"), sequence, ch("b"), sequence, ch("c")}},
+    {.what = "esc then letter", .bytes = "\x1bx", .keys = {escape, ch("x")}},
+    {.what = "esc then enter", .bytes = "\x1b\r", .keys = {escape, enter}},
+    {.what = "esc then sequence", .bytes = "\x1b\x1b[B", .keys = {escape, sequence}},
+    {.what = "sequence broken by enter", .bytes = "\x1b[1\r", .keys = {sequence, enter}},
+    {.what = "longest sequence",
+     .bytes = "\x1b[" + std::string(31, '1') + "Ax",
+     .keys = {sequence, ch("x")}},
+    {.what = "over long sequence capped",
+     .bytes = "\x1b[" + std::string(32, '1') + "ab",
+     .keys = {sequence, ch("a"), ch("b")}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, Decoding, ::testing::ValuesIn(keys_cases), testing::ByWhat());
 
 TEST(KeyDecoder, SequenceInPiecesGivesOneKeyAtItsEnd) {
   KeyDecoder decoder;
@@ -272,12 +261,12 @@ TEST(KeyDecoder, LoneEscIsAKeyOnlyOnceSettled) {
 // A Latin-1 keyboard sends one byte for é; with nothing after it, it is
 // a key once the wait is over, and what comes next is read afresh.
 struct SettleCase {
-  const char* name;
+  const char* what;
   std::string bytes;
   std::vector<Key> before_the_wait;
   std::vector<Key> settled;
 };
-void PrintTo(const SettleCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const SettleCase& row, std::ostream* out) { *out << row.what; }
 
 class UnfinishedCharacter : public ::testing::TestWithParam<SettleCase> {};
 
@@ -293,21 +282,20 @@ TEST_P(UnfinishedCharacter, IsLatin1KeysOnceSettled) {
   EXPECT_EQ(decode(decoder, "\xA9"), std::vector<Key>{ch(copyright)});
 }
 
-INSTANTIATE_TEST_SUITE_P(Bytes, UnfinishedCharacter,
-                         ::testing::Values(SettleCase{.name = "LeadByteAlone",
-                                                      .bytes = "\xE9",
-                                                      .before_the_wait = {},
-                                                      .settled = {ch(e_acute)}},
-                                           SettleCase{.name = "TwoLeadBytes",
-                                                      .bytes = "\xE9\xA9",
-                                                      .before_the_wait = {},
-                                                      .settled = {ch(e_acute), ch(copyright)}},
-                                           SettleCase{
-                                               .name = "FourByteCharacterCutShort",
-                                               .bytes = "a\xF0\x9F\x98",
-                                               .before_the_wait = {ch("a")},
-                                               .settled = {ch("\xC3\xB0"), control, control}}),
-                         [](const auto& row) { return std::string(row.param.name); });
+const SettleCase bytes_cases[] = {
+    {.what = "LeadByteAlone", .bytes = "\xE9", .before_the_wait = {}, .settled = {ch(e_acute)}},
+    {.what = "TwoLeadBytes",
+     .bytes = "\xE9\xA9",
+     .before_the_wait = {},
+     .settled = {ch(e_acute), ch(copyright)}},
+    {.what = "FourByteCharacterCutShort",
+     .bytes = "a\xF0\x9F\x98",
+     .before_the_wait = {ch("a")},
+     .settled = {ch("\xC3\xB0"), control, control}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Bytes, UnfinishedCharacter, ::testing::ValuesIn(bytes_cases),
+                         testing::ByWhat());
 
 TEST(KeyDecoder, SettleWithNothingPendingGivesNothing) {
   KeyDecoder decoder;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "desk_run.h"
+#include "tests/support/case_name.h"
 
 namespace noxel::windows_test {
 namespace {
@@ -201,13 +202,13 @@ TEST(Console, ALineAfterAClearedKeyWaitStartsAfterItsPrompt) {
 }
 
 struct ControlCase {
-  const char* label;
+  const char* what;
   DWORD event;
   bool as_key;  // pressed on the keyboard, not sent by a program
   const ConsoleState* console_at_start = &operators_console;
 };
 
-void PrintTo(const ControlCase& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const ControlCase& row, std::ostream* out) { *out << row.what; }
 
 class ControlEvents : public ::testing::TestWithParam<ControlCase> {};
 
@@ -230,15 +231,16 @@ TEST_P(ControlEvents, EndWithStatusControlCExitAndRestoreTheConsole) {
   EXPECT_EQ(folder.file("data1.txt"), "<missing>");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ends, ControlEvents,
-    ::testing::Values(ControlCase{.label = "CtrlCPressed", .event = CTRL_C_EVENT, .as_key = true},
-                      ControlCase{.label = "CtrlCSent", .event = CTRL_C_EVENT, .as_key = false},
-                      ControlCase{.label = "CtrlCPressedWhereProcessedInputWasOff",
-                                  .event = CTRL_C_EVENT,
-                                  .as_key = true,
-                                  .console_at_start = &console_without_processed_input}),
-    [](const ::testing::TestParamInfo<ControlCase>& row) { return std::string(row.param.label); });
+const ControlCase ends_cases[] = {
+    {.what = "CtrlCPressed", .event = CTRL_C_EVENT, .as_key = true},
+    {.what = "CtrlCSent", .event = CTRL_C_EVENT, .as_key = false},
+    {.what = "CtrlCPressedWhereProcessedInputWasOff",
+     .event = CTRL_C_EVENT,
+     .as_key = true,
+     .console_at_start = &console_without_processed_input},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ends, ControlEvents, ::testing::ValuesIn(ends_cases), testing::ByWhat());
 
 }  // namespace
 }  // namespace noxel::windows_test

@@ -10,6 +10,7 @@
 
 #include "desk_run.h"
 #include "helpers.h"
+#include "tests/support/case_name.h"
 
 namespace noxel::windows_test {
 namespace {
@@ -28,12 +29,12 @@ std::string whole_listing() {
 }
 
 struct WayCase {
-  const char* label;
+  const char* what;
   std::vector<std::wstring> helper;  // "listing" gets the event and the file
   DWORD status;
 };
 
-void PrintTo(const WayCase& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const WayCase& row, std::ostream* out) { *out << row.what; }
 
 class GuardedEnds : public ::testing::TestWithParam<WayCase> {};
 
@@ -54,30 +55,31 @@ TEST_P(GuardedEnds, RestoreTheConsoleWithTheirStatus) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ends, GuardedEnds,
-    ::testing::Values(WayCase{.label = "Crash", .helper = {L"crash"}, .status = 0xC0000005},
-                      WayCase{.label = "Terminate", .helper = {L"terminate"}, .status = 3},
-                      WayCase{.label = "CtrlCDuringAListing",
-                              .helper = {L"listing", std::to_wstring(CTRL_C_EVENT)},
-                              .status = 0xC000013A},
-                      WayCase{.label = "CtrlBreakDuringAListing",
-                              .helper = {L"listing", std::to_wstring(CTRL_BREAK_EVENT)},
-                              .status = 0xC000013A},
-                      WayCase{.label = "WindowClosedDuringAListing",
-                              .helper = {L"listing", std::to_wstring(CTRL_CLOSE_EVENT)},
-                              .status = 1},
-                      WayCase{.label = "LogOffDuringAListing",
-                              .helper = {L"listing", std::to_wstring(CTRL_LOGOFF_EVENT)},
-                              .status = 1},
-                      WayCase{.label = "ShutDownDuringAListing",
-                              .helper = {L"listing", std::to_wstring(CTRL_SHUTDOWN_EVENT)},
-                              .status = 1},
-                      // The end never waits behind the screen it would end a line on.
-                      WayCase{.label = "CtrlCWhileAWriteWaitsOnAFullPipe",
-                              .helper = {L"full-pipe", std::to_wstring(CTRL_C_EVENT)},
-                              .status = 0xC000013A}),
-    [](const ::testing::TestParamInfo<WayCase>& row) { return std::string(row.param.label); });
+const WayCase ends_cases[] = {
+    {.what = "Crash", .helper = {L"crash"}, .status = 0xC0000005},
+    {.what = "Terminate", .helper = {L"terminate"}, .status = 3},
+    {.what = "CtrlCDuringAListing",
+     .helper = {L"listing", std::to_wstring(CTRL_C_EVENT)},
+     .status = 0xC000013A},
+    {.what = "CtrlBreakDuringAListing",
+     .helper = {L"listing", std::to_wstring(CTRL_BREAK_EVENT)},
+     .status = 0xC000013A},
+    {.what = "WindowClosedDuringAListing",
+     .helper = {L"listing", std::to_wstring(CTRL_CLOSE_EVENT)},
+     .status = 1},
+    {.what = "LogOffDuringAListing",
+     .helper = {L"listing", std::to_wstring(CTRL_LOGOFF_EVENT)},
+     .status = 1},
+    {.what = "ShutDownDuringAListing",
+     .helper = {L"listing", std::to_wstring(CTRL_SHUTDOWN_EVENT)},
+     .status = 1},
+    // The end never waits behind the screen it would end a line on.
+    {.what = "CtrlCWhileAWriteWaitsOnAFullPipe",
+     .helper = {L"full-pipe", std::to_wstring(CTRL_C_EVENT)},
+     .status = 0xC000013A},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ends, GuardedEnds, ::testing::ValuesIn(ends_cases), testing::ByWhat());
 
 }  // namespace
 }  // namespace noxel::windows_test

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "desk_run.h"
+#include "tests/support/case_name.h"
 
 namespace noxel::windows_test {
 namespace {
@@ -62,7 +63,7 @@ std::string stamped(std::string text, const Stamp& stamp) {
 }
 
 struct PipedCase {
-  const char* label;
+  const char* what;
   std::string input;
   DWORD status;
   std::string output;  // with {date} and {time} for the run's
@@ -71,7 +72,7 @@ struct PipedCase {
   std::string data2;
 };
 
-void PrintTo(const PipedCase& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const PipedCase& row, std::ostream* out) { *out << row.what; }
 
 enum class Through { pipes, files };
 
@@ -113,57 +114,56 @@ std::string with_cr_lf(const std::string& lines) {
   return text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, Piped,
-    ::testing::Combine(
-        ::testing::Values(
-            PipedCase{
-                .label = "SessionEndingWithExit",
-                .input = session_input,
-                .status = 0,
-                .output = welcome + start_menu + "1\n" + two_names + main_menu + "2\n" + listing +
-                          main_menu +
-                          "6\n\fEntry to calculate ('0' to cancel):1\n"
-                          "\fName[1] Alfa\nIn[1]   {time}\nOut <hour><minute>:"
-                          "\fUsage: 0 hour[s] 0 minute[s].\nEnter charge per hour: RM3\n"
-                          "Total charge: RM0.00\nPayment: RM5\nBalance: RM5.00" +
-                          main_menu + "7\n\fThank you.\n",
-                .errors = "",
-                .data1 = roster,
-                .data2 =
-                    "User information({date})({time})\r\n***********************************\r\n"
-                    "Name[1]\tAlfa\r\nIn[1]\t{time}\r\nOut[1]\t{time}\r\n \r\n"
-                    "Name[2]\tBravo\r\nIn[2]\t{time}\r\nOut[2]\t0:0\r\n \r\n"},
-            PipedCase{.label = "CrLfLinesAreLines",
-                      .input = with_cr_lf("\n1\n2\nAlfa Zulu\nBravo\n2\n\n7\n"),
-                      .status = 0,
-                      .output = welcome + start_menu + "1\n" + two_names + main_menu + "2\n" +
-                                listing + main_menu + "7\n\fThank you.\n",
-                      .errors = "",
-                      .data1 = roster,
-                      .data2 = "<missing>"},
-            PipedCase{.label = "EndOfInputAtAName",
-                      .input = "\n1\n2\nAlfa\n",
-                      .status = 1,
-                      .output = welcome + start_menu +
-                                "1\n\fEnter number of entry ('0' to cancel):2\n\nName (One string "
-                                "only):Alfa\n\n"
-                                "Name (One string only):\n",
-                      .errors = "noxel: end of input\n",
-                      .data1 = "<missing>",
-                      .data2 = "<missing>"},
-            PipedCase{.label = "EndOfInputAtTheFirstKey",
-                      .input = "",
-                      .status = 1,
-                      .output = welcome + "\n",
-                      .errors = "noxel: end of input\n",
-                      .data1 = "<missing>",
-                      .data2 = "<missing>"}),
-        ::testing::Values(Through::pipes, Through::files)),
-    [](const ::testing::TestParamInfo<std::tuple<PipedCase, Through>>& row) {
-      return std::string(std::get<0>(row.param).label) +
-             (std::get<1>(row.param) == Through::files ? "ThroughFiles" : "ThroughPipes");
-    });
+const PipedCase run_cases[] = {
+    {.what = "SessionEndingWithExit",
+     .input = session_input,
+     .status = 0,
+     .output = welcome + start_menu + "1\n" + two_names + main_menu + "2\n" + listing + main_menu +
+               "6\n\fEntry to calculate ('0' to cancel):1\n"
+               "\fName[1] Alfa\nIn[1]   {time}\nOut <hour><minute>:"
+               "\fUsage: 0 hour[s] 0 minute[s].\nEnter charge per hour: RM3\n"
+               "Total charge: RM0.00\nPayment: RM5\nBalance: RM5.00" +
+               main_menu + "7\n\fThank you.\n",
+     .errors = "",
+     .data1 = roster,
+     .data2 = "User information({date})({time})\r\n***********************************\r\n"
+              "Name[1]\tAlfa\r\nIn[1]\t{time}\r\nOut[1]\t{time}\r\n \r\n"
+              "Name[2]\tBravo\r\nIn[2]\t{time}\r\nOut[2]\t0:0\r\n \r\n"},
+    {.what = "CrLfLinesAreLines",
+     .input = with_cr_lf("\n1\n2\nAlfa Zulu\nBravo\n2\n\n7\n"),
+     .status = 0,
+     .output = welcome + start_menu + "1\n" + two_names + main_menu + "2\n" + listing + main_menu +
+               "7\n\fThank you.\n",
+     .errors = "",
+     .data1 = roster,
+     .data2 = "<missing>"},
+    {.what = "EndOfInputAtAName",
+     .input = "\n1\n2\nAlfa\n",
+     .status = 1,
+     .output = welcome + start_menu +
+               "1\n\fEnter number of entry ('0' to cancel):2\n\nName (One string "
+               "only):Alfa\n\n"
+               "Name (One string only):\n",
+     .errors = "noxel: end of input\n",
+     .data1 = "<missing>",
+     .data2 = "<missing>"},
+    {.what = "EndOfInputAtTheFirstKey",
+     .input = "",
+     .status = 1,
+     .output = welcome + "\n",
+     .errors = "noxel: end of input\n",
+     .data1 = "<missing>",
+     .data2 = "<missing>"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Runs, Piped,
+                         ::testing::Combine(::testing::ValuesIn(run_cases),
+                                            ::testing::Values(Through::pipes, Through::files)),
+                         [](const ::testing::TestParamInfo<std::tuple<PipedCase, Through>>& row) {
+                           return testing::case_name(std::get<0>(row.param).what) +
+                                  (std::get<1>(row.param) == Through::files ? "ThroughFiles"
+                                                                            : "ThroughPipes");
+                         });
 
 }  // namespace
 }  // namespace noxel::windows_test

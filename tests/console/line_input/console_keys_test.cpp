@@ -39,12 +39,12 @@ ConsoleKeyEvent up(std::uint16_t virtual_key, char16_t unit) {
 }
 
 struct EventsCase {
-  const char* label;
+  const char* what;
   std::vector<ConsoleKeyEvent> events;
   std::vector<Key> keys;
 };
 
-void PrintTo(const EventsCase& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const EventsCase& row, std::ostream* out) { *out << row.what; }
 
 class ConsoleKeyEvents : public ::testing::TestWithParam<EventsCase> {};
 
@@ -57,69 +57,60 @@ TEST_P(ConsoleKeyEvents, GiveTheKeys) {
   EXPECT_EQ(keys, GetParam().keys);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Events, ConsoleKeyEvents,
-    ::testing::Values(
-        EventsCase{.label = "a letter pressed and released",
-                   .events = {down('A', u'a'), up('A', u'a')},
-                   .keys = {ch("a")}},
-        EventsCase{.label = "Shift alone, then a capital",
-                   .events = {down(vk_shift, 0), down('A', u'A'), up('A', u'A'), up(vk_shift, 0)},
-                   .keys = {ch("A")}},
-        EventsCase{
-            .label = "arrows, F1, Ctrl alone are no keys",
-            .events = {down(vk_left, 0), down(vk_f1, 0), down(vk_control, 0), up(vk_control, 0)},
-            .keys = {}},
-        EventsCase{.label = "two-byte character",
-                   .events = {down(0xDE, u'\u00E9')},
-                   .keys = {ch("\xC3\xA9")}},
-        EventsCase{.label = "AltGr character, Ctrl and Alt held",
-                   .events = {down(vk_control, 0), down(0x12, 0), down('Q', u'@'), up('Q', u'@')},
-                   .keys = {ch("@")}},
-        EventsCase{
-            .label = "surrogate pair joined",
-            .events = {down(vk_packet, 0xD83D), down(vk_packet, 0xDE00), up(vk_packet, 0xDE00)},
-            .keys = {ch("\xF0\x9F\x98\x80")}},
-        // As a paste gives it: each half pressed and released.
-        EventsCase{.label = "surrogate pair joined over the first half's release",
-                   .events = {down(vk_packet, 0xD83D), up(vk_packet, 0xD83D),
-                              down(vk_packet, 0xDE00), up(vk_packet, 0xDE00)},
-                   .keys = {ch("\xF0\x9F\x98\x80")}},
-        EventsCase{.label = "lone low surrogate is nothing",
-                   .events = {down(vk_packet, 0xDE00), down('B', u'b')},
-                   .keys = {ch("b")}},
-        EventsCase{.label = "high surrogate without its pair is nothing",
-                   .events = {down(vk_packet, 0xD83D), down('B', u'b')},
-                   .keys = {ch("b")}},
-        EventsCase{
-            .label = "Alt and keypad digits give their character on Alt's release",
-            .events = {down(0x12, 0), down(vk_numpad2, 0), up(vk_numpad2, 0), up(0x12, u'\u00E9')},
-            .keys = {ch("\xC3\xA9")}},
-        EventsCase{.label = "a key held down gives its repeats",
-                   .events = {down('X', u'x', 3)},
-                   .keys = {ch("x"), ch("x"), ch("x")}},
-        EventsCase{.label = "Enter",
-                   .events = {down(vk_return, u'\r'), up(vk_return, u'\r')},
-                   .keys = {enter}},
-        EventsCase{.label = "Ctrl+Enter", .events = {down(vk_return, u'\n')}, .keys = {enter}},
-        EventsCase{.label = "Backspace and Ctrl+Backspace",
-                   .events = {down(vk_back, 0x08), down(vk_back, 0x7F)},
-                   .keys = {backspace, backspace}},
-        EventsCase{.label = "Esc", .events = {down(vk_escape, 0x1B)}, .keys = {escape}},
-        EventsCase{.label = "Tab and Ctrl+A are control keys",
-                   .events = {down(vk_tab, u'\t'), down('A', 0x01)},
-                   .keys = {control, control}},
-        EventsCase{.label = "C1 control", .events = {down(vk_packet, 0x9B)}, .keys = {control}},
-        // A right-to-left override, a zero width space and a BOM pasted
-        // among letters; their neighbours U+202F and U+FEFE stay text.
-        EventsCase{
-            .label = "characters that change how a line reads are controls",
-            .events = {down(vk_packet, 0x202E), down('A', u'a'), down(vk_packet, 0x200B),
-                       down(vk_packet, 0xFEFF), down(vk_packet, 0x202F), down(vk_packet, 0xFEFE)},
-            .keys = {control, ch("a"), control, control, ch("\xE2\x80\xAF"), ch("\xEF\xBB\xBE")}}),
-    [](const ::testing::TestParamInfo<EventsCase>& row) {
-      return testing::case_name(row.param.label);
-    });
+const EventsCase events_cases[] = {
+    {.what = "a letter pressed and released",
+     .events = {down('A', u'a'), up('A', u'a')},
+     .keys = {ch("a")}},
+    {.what = "Shift alone, then a capital",
+     .events = {down(vk_shift, 0), down('A', u'A'), up('A', u'A'), up(vk_shift, 0)},
+     .keys = {ch("A")}},
+    {.what = "arrows, F1, Ctrl alone are no keys",
+     .events = {down(vk_left, 0), down(vk_f1, 0), down(vk_control, 0), up(vk_control, 0)},
+     .keys = {}},
+    {.what = "two-byte character", .events = {down(0xDE, u'\u00E9')}, .keys = {ch("\xC3\xA9")}},
+    {.what = "AltGr character, Ctrl and Alt held",
+     .events = {down(vk_control, 0), down(0x12, 0), down('Q', u'@'), up('Q', u'@')},
+     .keys = {ch("@")}},
+    {.what = "surrogate pair joined",
+     .events = {down(vk_packet, 0xD83D), down(vk_packet, 0xDE00), up(vk_packet, 0xDE00)},
+     .keys = {ch("\xF0\x9F\x98\x80")}},
+    // As a paste gives it: each half pressed and released.
+    {.what = "surrogate pair joined over the first half's release",
+     .events = {down(vk_packet, 0xD83D), up(vk_packet, 0xD83D), down(vk_packet, 0xDE00),
+                up(vk_packet, 0xDE00)},
+     .keys = {ch("\xF0\x9F\x98\x80")}},
+    {.what = "lone low surrogate is nothing",
+     .events = {down(vk_packet, 0xDE00), down('B', u'b')},
+     .keys = {ch("b")}},
+    {.what = "high surrogate without its pair is nothing",
+     .events = {down(vk_packet, 0xD83D), down('B', u'b')},
+     .keys = {ch("b")}},
+    {.what = "Alt and keypad digits give their character on Alt's release",
+     .events = {down(0x12, 0), down(vk_numpad2, 0), up(vk_numpad2, 0), up(0x12, u'\u00E9')},
+     .keys = {ch("\xC3\xA9")}},
+    {.what = "a key held down gives its repeats",
+     .events = {down('X', u'x', 3)},
+     .keys = {ch("x"), ch("x"), ch("x")}},
+    {.what = "Enter", .events = {down(vk_return, u'\r'), up(vk_return, u'\r')}, .keys = {enter}},
+    {.what = "Ctrl+Enter", .events = {down(vk_return, u'\n')}, .keys = {enter}},
+    {.what = "Backspace and Ctrl+Backspace",
+     .events = {down(vk_back, 0x08), down(vk_back, 0x7F)},
+     .keys = {backspace, backspace}},
+    {.what = "Esc", .events = {down(vk_escape, 0x1B)}, .keys = {escape}},
+    {.what = "Tab and Ctrl+A are control keys",
+     .events = {down(vk_tab, u'\t'), down('A', 0x01)},
+     .keys = {control, control}},
+    {.what = "C1 control", .events = {down(vk_packet, 0x9B)}, .keys = {control}},
+    // A right-to-left override, a zero width space and a BOM pasted
+    // among letters; their neighbours U+202F and U+FEFE stay text.
+    {.what = "characters that change how a line reads are controls",
+     .events = {down(vk_packet, 0x202E), down('A', u'a'), down(vk_packet, 0x200B),
+                down(vk_packet, 0xFEFF), down(vk_packet, 0x202F), down(vk_packet, 0xFEFE)},
+     .keys = {control, ch("a"), control, control, ch("\xE2\x80\xAF"), ch("\xEF\xBB\xBE")}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Events, ConsoleKeyEvents, ::testing::ValuesIn(events_cases),
+                         testing::ByWhat());
 
 }  // namespace
 }  // namespace noxel

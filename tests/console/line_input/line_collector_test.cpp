@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/open_line.h"
+#include "tests/support/case_name.h"
 
 namespace noxel {
 namespace {
@@ -70,13 +71,13 @@ class ScriptedSource final : public InputSource {
 };
 
 struct TypedCase {
-  const char* name;
+  const char* what;
   std::deque<std::vector<Key>> key_reads;
   bool collected;  // else the input ended first
   std::string line;
   std::vector<std::string> echoes;
 };
-void PrintTo(const TypedCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const TypedCase& row, std::ostream* out) { *out << row.what; }
 
 class TypedLineReads : public ::testing::TestWithParam<TypedCase> {};
 
@@ -97,24 +98,27 @@ TEST_P(TypedLineReads, EchoWhatEachReadGaveInOneWrite) {
   EXPECT_FALSE(lines.wait_key(true));
 }
 
-INSTANTIATE_TEST_SUITE_P(Reads, TypedLineReads,
-                         ::testing::Values(TypedCase{.name = "PastedInOneRead",
-                                                     .key_reads = {{ch("a"), ch("b"), enter}},
-                                                     .collected = true,
-                                                     .line = "ab",
-                                                     .echoes = {"ab\n"}},
-                                           TypedCase{.name = "TypedKeyByKey",
-                                                     .key_reads = {{ch("a")}, {ch("b")}, {enter}},
-                                                     .collected = true,
-                                                     .line = "ab",
-                                                     .echoes = {"a", "b", "\n"}},
-                                           // What came before the end is still shown.
-                                           TypedCase{.name = "EndedMidLine",
-                                                     .key_reads = {{ch("a"), ch("b")}},
-                                                     .collected = false,
-                                                     .line = "",
-                                                     .echoes = {"ab", ""}}),
-                         [](const auto& row) { return std::string(row.param.name); });
+const TypedCase reads_cases[] = {
+    {.what = "PastedInOneRead",
+     .key_reads = {{ch("a"), ch("b"), enter}},
+     .collected = true,
+     .line = "ab",
+     .echoes = {"ab\n"}},
+    {.what = "TypedKeyByKey",
+     .key_reads = {{ch("a")}, {ch("b")}, {enter}},
+     .collected = true,
+     .line = "ab",
+     .echoes = {"a", "b", "\n"}},
+    // What came before the end is still shown.
+    {.what = "EndedMidLine",
+     .key_reads = {{ch("a"), ch("b")}},
+     .collected = false,
+     .line = "",
+     .echoes = {"ab", ""}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Reads, TypedLineReads, ::testing::ValuesIn(reads_cases),
+                         testing::ByWhat());
 
 // A line begun at a row's start and all rubbed out leaves the cursor at a
 // row's start again, though the rub-out's echo ends after no line end.
