@@ -10,11 +10,15 @@ namespace noxel {
 namespace {
 
 constexpr std::size_t tab_width = 8;
+constexpr long decimal_base = 10;
+// The largest magnitude of a 16-bit number, -32768's: digits past it cannot
+// make one, and are not read into the value.
+constexpr long largest_magnitude = -static_cast<long>(std::numeric_limits<std::int16_t>::min());
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // A byte that stands for one column by itself: ASCII but a line end or tab.
-bool is_plain(char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\n' && c != '\t'; }
+bool is_plain(char c) { return is_ascii(static_cast<unsigned char>(c)) && c != '\n' && c != '\t'; }
 
 [[noreturn]] void input_ended(Console& console) {
   if (console.end_of_input != nullptr) {
@@ -145,8 +149,8 @@ std::optional<std::int16_t> read_number(Console& console) {
   }
   long value = 0;
   for (std::size_t i = pos; i < end; ++i) {
-    value = value * 10 + (text[i] - '0');
-    if (value > 32768) {
+    value = value * decimal_base + (text[i] - '0');
+    if (value > largest_magnitude) {
       break;
     }
   }

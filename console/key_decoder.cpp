@@ -1,5 +1,6 @@
 #include "console/key_decoder.h"
 
+#include "console/line_input/control_characters.h"
 #include "console/line_input/hidden_characters.h"
 #include "console/line_input/utf8.h"
 
@@ -11,13 +12,20 @@ namespace {
 // follows is read as keys again.
 constexpr std::size_t max_sequence_length = 32;
 
-constexpr unsigned char esc = 0x1B;
+// A control sequence (ECMA-48 5.4) is parameter bytes, then intermediate
+// bytes, then one final byte.
+struct ByteRange {
+  unsigned char first;
+  unsigned char last;
+  bool holds(unsigned char byte) const { return byte >= first && byte <= last; }
+};
+constexpr ByteRange parameter_bytes{0x30, 0x3F};
+constexpr ByteRange intermediate_bytes{0x20, 0x2F};
+constexpr ByteRange final_bytes{0x40, 0x7E};
 
-// A control sequence (ECMA-48) is parameter bytes, then intermediate bytes,
-// then one final byte.
-bool is_parameter(unsigned char byte) { return byte >= 0x30 && byte <= 0x3F; }
-bool is_intermediate(unsigned char byte) { return byte >= 0x20 && byte <= 0x2F; }
-bool is_final(unsigned char byte) { return byte >= 0x40 && byte <= 0x7E; }
+bool is_parameter(unsigned char byte) { return parameter_bytes.holds(byte); }
+bool is_intermediate(unsigned char byte) { return intermediate_bytes.holds(byte); }
+bool is_final(unsigned char byte) { return final_bytes.holds(byte); }
 
 // rxvt ends its Shift keys (Shift+Home: CSI 7 $) with what would otherwise
 // be an intermediate byte; no terminal's keys carry it as one, so it ends a
@@ -97,7 +105,7 @@ void KeyDecoder::settle(std::vector<Key>& keys) {
 void KeyDecoder::ground(unsigned char byte, std::vector<Key>& keys) {
   const bool follows_cr = after_cr_;
   after_cr_ = false;
-  if (byte == esc) {
+  if (byte == escape_character) {
     state_ = State::escape;
   } else if (byte == '\r') {
     keys.push_back({Key::Kind::enter});
@@ -106,11 +114,11 @@ void KeyDecoder::ground(unsigned char byte, std::vector<Key>& keys) {
     if (!follows_cr) {  // CR LF is one Enter
       keys.push_back({Key::Kind::enter});
     }
-  } else if (byte == 0x7F || byte == 0x08) {
+  } else if (byte == delete_character || byte == backspace_character) {
     keys.push_back({Key::Kind::backspace});
-  } else if (byte < 0x20) {
+  } else if (is_c0_control(byte)) {
     keys.push_back({Key::Kind::control});
-  } else if (byte < 0x80) {
+  } else if (is_ascii(byte)) {
     keys.push_back({Key::Kind::character, std::string(1, static_cast<char>(byte))});
   } else if (utf8_expected_length(byte) == 1) {
     keys.push_back(stray_byte_key(static_cast<char>(byte)));

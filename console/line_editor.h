@@ -23,9 +23,9 @@ struct PlacedChar {
 
 struct LineEditor {
   std::string line;
-  std::size_t width = 80;  // the screen's columns
-  ScreenSpot start;        // where the line began: after the prompt
-  ScreenSpot end;          // where the cursor stands: after the line
+  std::size_t width = usual_screen_cols;  // the screen's columns
+  ScreenSpot start;                       // where the line began: after the prompt
+  ScreenSpot end;                         // where the cursor stands: after the line
   std::vector<PlacedChar> chars;
   // The prompt's last character and the marks after it: marks that begin
   // the line are drawn over it too.

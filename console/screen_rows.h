@@ -5,11 +5,13 @@
 #include <cstddef>
 #include <string_view>
 
+#include "console/screen_spot.h"
+
 namespace noxel {
 
 struct ScreenSize {
-  std::size_t rows = 24;
-  std::size_t cols = 80;
+  std::size_t rows = usual_screen_rows;
+  std::size_t cols = usual_screen_cols;
 };
 
 // The tail of `shown` (text and line ends, as written from a cleared screen)

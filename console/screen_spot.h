@@ -9,6 +9,11 @@
 
 namespace noxel {
 
+// The screen taken where its size cannot be asked: a terminal's usual 80
+// columns by 24 rows.
+inline constexpr std::size_t usual_screen_cols = 80;
+inline constexpr std::size_t usual_screen_rows = 24;
+
 // A place of the cursor, counted from the row where the text began. A
 // `col` equal to the width is the wrap held at the right margin: the row is
 // full and the cursor still on it (xterm and the Linux console show it on

@@ -1,5 +1,6 @@
 #include "console/stream_lines.h"
 
+#include "console/line_input/control_characters.h"
 #include "console/line_input/hidden_characters.h"
 #include "console/line_input/line_bound.h"
 #include "console/line_input/utf8.h"
@@ -12,7 +13,8 @@ namespace {
 // LF is one of them. Nor do the characters that change how a line reads.
 bool is_dropped(std::string_view character) {
   const auto byte = static_cast<unsigned char>(character[0]);
-  if (character.size() == 1 && ((byte < 0x20 && byte != '\t') || byte == 0x7F)) {
+  if (character.size() == 1 &&
+      ((is_c0_control(byte) && byte != '\t') || byte == delete_character)) {
     return true;
   }
   return utf8_is_c1_control(character, 0) || is_hidden_character(character);
@@ -38,7 +40,7 @@ void StreamLines::keep(std::string_view character) {
     return;
   }
   const auto byte = static_cast<unsigned char>(character[0]);
-  if (character.size() == 1 && byte >= 0x80) {
+  if (character.size() == 1 && !is_ascii(byte)) {
     current_ += latin1_character(byte);  // a byte that is part of no character
   } else {
     current_ += character;

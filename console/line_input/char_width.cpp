@@ -9,7 +9,7 @@
 namespace noxel {
 
 std::size_t char_columns(std::string_view text) {
-  if (static_cast<unsigned char>(text[0]) < 0x80) {
+  if (is_ascii(static_cast<unsigned char>(text[0]))) {
     return 1;
   }
   const std::size_t length = utf8_char_length(text, 0);

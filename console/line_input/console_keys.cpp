@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/line_input/control_characters.h"
 #include "console/line_input/hidden_characters.h"
 #include "console/line_input/utf16.h"
 
@@ -15,15 +16,15 @@ Key key_for(char32_t character) {
     case U'\r':
     case U'\n':  // Ctrl+Enter
       return {Key::Kind::enter};
-    case 0x08:
-    case 0x7F:  // Ctrl+Backspace
+    case backspace_character:
+    case delete_character:  // Ctrl+Backspace
       return {Key::Kind::backspace};
-    case 0x1B:
+    case escape_character:
       return {Key::Kind::escape};
     default:
       break;
   }
-  if (character < 0x20 || (character >= 0x80 && character < 0xA0)) {
+  if (is_c0_control(character) || is_c1_control(character)) {
     return {Key::Kind::control};
   }
   std::string text;

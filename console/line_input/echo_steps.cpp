@@ -1,12 +1,14 @@
 #include "console/line_input/echo_steps.h"
 
 #include "console/escape_sequences.h"
+#include "console/line_input/utf8.h"
 
 namespace noxel {
 
 namespace {
 
 constexpr char esc = '\x1b';
+constexpr std::size_t decimal_base = 10;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -14,7 +16,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 std::size_t move_count(std::string_view digits) {
   std::size_t count = 0;
   for (const char c : digits) {
-    count = count * 10 + static_cast<std::size_t>(c - '0');
+    count = count * decimal_base + static_cast<std::size_t>(c - '0');
   }
   return digits.empty() ? 1 : count;
 }
@@ -67,7 +69,7 @@ std::vector<EchoStep> echo_steps(std::string_view echo, ScreenSpot& at, std::siz
       // One character at a time, so the place follows the editor's widths.
       std::size_t length = 1;
       while (i + length < echo.size() &&
-             (static_cast<unsigned char>(echo[i + length]) & 0xC0) == 0x80) {
+             is_continuation_byte(static_cast<unsigned char>(echo[i + length]))) {
         ++length;
       }
       const std::string_view character = echo.substr(i, length);

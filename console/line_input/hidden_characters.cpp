@@ -8,6 +8,9 @@ namespace noxel {
 
 namespace {
 
+// Every one of them takes three bytes in UTF-8.
+constexpr std::size_t hidden_character_bytes = 3;
+
 struct CodePointRange {
   char32_t first;
   char32_t last;
@@ -25,8 +28,8 @@ constexpr CodePointRange hidden_ranges[] = {
 }  // namespace
 
 bool is_hidden_character(std::string_view character) {
-  // All of them take three bytes; nothing shorter or longer needs decoding.
-  if (character.size() != 3) {
+  // Nothing shorter or longer needs decoding.
+  if (character.size() != hidden_character_bytes) {
     return false;
   }
   const char32_t code = utf8_code_point(character);

@@ -1,57 +1,38 @@
 #include "console/line_input/utf16.h"
 
-#include "console/line_input/utf8.h"
-
 namespace noxel {
 
-char32_t join_surrogates(char16_t high, char16_t low) {
-  return 0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) +
-         (static_cast<char32_t>(low) - 0xDC00);
-}
+namespace {
 
-void append_utf8(char32_t character, std::string& out) {
-  const auto byte = [&out](char32_t value) {
-    out += static_cast<char>(static_cast<unsigned char>(value));
-  };
-  if (character < 0x80) {
-    byte(character);
-  } else if (character < 0x800) {
-    byte(0xC0 | (character >> 6));
-    byte(0x80 | (character & 0x3F));
-  } else if (character < 0x10000) {
-    byte(0xE0 | (character >> 12));
-    byte(0x80 | ((character >> 6) & 0x3F));
-    byte(0x80 | (character & 0x3F));
-  } else {
-    byte(0xF0 | (character >> 18));
-    byte(0x80 | ((character >> 12) & 0x3F));
-    byte(0x80 | ((character >> 6) & 0x3F));
-    byte(0x80 | (character & 0x3F));
-  }
+// The first code point past the basic plane, which takes a surrogate pair;
+// each surrogate carries ten bits of what lies past it.
+constexpr char32_t first_past_basic_plane = 0x10000;
+constexpr char32_t surrogate_bits = 10;
+constexpr char32_t surrogate_payload = 0x3FF;
+
+}  // namespace
+
+char32_t join_surrogates(char16_t high, char16_t low) {
+  return first_past_basic_plane +
+         ((static_cast<char32_t>(high) - high_surrogate_first) << surrogate_bits) +
+         (static_cast<char32_t>(low) - low_surrogate_first);
 }
 
 void append_utf16(std::string_view text, std::u16string& out) {
   out.reserve(out.size() + text.size());
   for (std::size_t pos = 0; pos < text.size();) {
     const auto lead = static_cast<unsigned char>(text[pos]);
-    const std::size_t length = lead < 0x80 ? 1 : utf8_char_length(text, pos);
-    char32_t character = 0;
-    if (lead < 0x80) {
-      character = lead;
-    } else if (length == 1) {
-      character = replacement_character;
-    } else {
-      character = lead & (0xFF >> (length + 1));
-      for (std::size_t k = 1; k < length; ++k) {
-        character = (character << 6) | (static_cast<unsigned char>(text[pos + k]) & 0x3F);
-      }
+    const std::size_t length = is_ascii(lead) ? 1 : utf8_char_length(text, pos);
+    char32_t character = replacement_character;
+    if (is_ascii(lead) || length > 1) {
+      character = utf8_code_point(text.substr(pos, length));
     }
-    if (character < 0x10000) {
+    if (character < first_past_basic_plane) {
       out += static_cast<char16_t>(character);
     } else {
-      const char32_t offset = character - 0x10000;
-      out += static_cast<char16_t>(0xD800 + (offset >> 10));
-      out += static_cast<char16_t>(0xDC00 + (offset & 0x3FF));
+      const char32_t offset = character - first_past_basic_plane;
+      out += static_cast<char16_t>(high_surrogate_first + (offset >> surrogate_bits));
+      out += static_cast<char16_t>(low_surrogate_first + (offset & surrogate_payload));
     }
     pos += length;
   }

@@ -5,19 +5,29 @@
 #include <string>
 #include <string_view>
 
+#include "console/line_input/utf8.h"
+
 namespace noxel {
 
 // The replacement character, for what is not a character in either form.
 inline constexpr char32_t replacement_character = 0xFFFD;
 
-inline bool is_high_surrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-inline bool is_low_surrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+// A character past the basic plane is a pair of units: a high surrogate,
+// then a low one.
+inline constexpr char16_t high_surrogate_first = 0xD800;
+inline constexpr char16_t high_surrogate_last = 0xDBFF;
+inline constexpr char16_t low_surrogate_first = 0xDC00;
+inline constexpr char16_t low_surrogate_last = 0xDFFF;
+
+inline bool is_high_surrogate(char16_t unit) {
+  return unit >= high_surrogate_first && unit <= high_surrogate_last;
+}
+inline bool is_low_surrogate(char16_t unit) {
+  return unit >= low_surrogate_first && unit <= low_surrogate_last;
+}
 
 // The character a surrogate pair stands for.
 char32_t join_surrogates(char16_t high, char16_t low);
-
-// Appends the UTF-8 bytes of one character.
-void append_utf8(char32_t character, std::string& out);
 
 // Appends `text` in UTF-16; a byte that starts no valid UTF-8 sequence
 // becomes one replacement character.

@@ -8,6 +8,17 @@
 
 namespace noxel {
 
+// Bytes below it are ASCII, each a character of its own.
+inline constexpr unsigned char first_non_ascii = 0x80;
+// The two top bits of a byte that continues a character: 10xxxxxx.
+inline constexpr unsigned char continuation_kind_mask = 0xC0;
+inline constexpr unsigned char continuation_mark = 0x80;
+
+inline bool is_ascii(unsigned char byte) { return byte < first_non_ascii; }
+inline bool is_continuation_byte(unsigned char byte) {
+  return (byte & continuation_kind_mask) == continuation_mark;
+}
+
 // Length in bytes of the character that starts at `pos` (1 for an invalid byte).
 std::size_t utf8_char_length(std::string_view text, std::size_t pos);
 
@@ -23,6 +34,9 @@ bool utf8_continues(std::string_view prefix, unsigned char byte);
 
 // The code point of the whole, valid character `character`.
 char32_t utf8_code_point(std::string_view character);
+
+// Appends the UTF-8 bytes of one character.
+void append_utf8(char32_t character, std::string& out);
 
 // A byte that is part of no UTF-8 character, read as the Latin-1 character
 // of that value (what a Latin-1 keyboard or file means by it), in UTF-8.

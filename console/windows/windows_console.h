@@ -43,7 +43,7 @@ class WindowsConsole final : public ConsolePort, private InputSource {
   struct EchoPlace {
     ScreenSpot spot;
     long origin_row = 0;
-    std::size_t width = 80;
+    std::size_t width = usual_screen_cols;
     bool with_calls = false;  // else the echo is written as it stands
     COORD on_console(ScreenSpot at, bool to_erase) const;
   };
