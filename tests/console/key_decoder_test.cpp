@@ -1,5 +1,4 @@
 #include "console/key_decoder.h"
-#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -8,50 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/console/line_input/test_keys.h"
+#include "tests/support/case_name.h"
+
 namespace noxel {
-
-// Readable failure messages; internal so other test files may have their own.
-[[maybe_unused]] static void PrintTo(const Key& key, std::ostream* os) {
-  switch (key.kind) {
-    case Key::Kind::character: {
-      *os << "char(";
-      for (const char c : key.text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F) {
-          *os << c;
-        } else {
-          *os << "\\x" << std::hex << static_cast<int>(byte) << std::dec;
-        }
-      }
-      *os << ")";
-      return;
-    }
-    case Key::Kind::enter:
-      *os << "enter";
-      return;
-    case Key::Kind::backspace:
-      *os << "backspace";
-      return;
-    case Key::Kind::escape:
-      *os << "escape";
-      return;
-    case Key::Kind::control:
-      *os << "control";
-      return;
-    case Key::Kind::sequence:
-      *os << "sequence";
-      return;
-  }
-}
-
 namespace {
 
-Key ch(std::string text) { return {Key::Kind::character, std::move(text)}; }
-const Key enter{Key::Kind::enter};
-const Key backspace{Key::Kind::backspace};
-const Key escape{Key::Kind::escape};
-const Key control{Key::Kind::control};
-const Key sequence{Key::Kind::sequence};
+using namespace test_keys;
 
 std::vector<Key> decode(KeyDecoder& decoder, std::string_view bytes) {
   std::vector<Key> keys;

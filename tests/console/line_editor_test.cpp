@@ -5,17 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/console/line_input/test_keys.h"
 #include "tests/support/case_name.h"
 #include "tests/support/repeat.h"
 
 namespace noxel {
 namespace {
 
-using testing::repeat;
+using namespace test_keys;
 
-Key ch(std::string text) { return {Key::Kind::character, std::move(text)}; }
-const Key enter{Key::Kind::enter};
-const Key backspace{Key::Kind::backspace};
+using testing::repeat;
 
 const std::string e_acute = "\xC3\xA9";
 const std::string emoji = "\xF0\x9F\x98\x80";

@@ -1,9 +1,10 @@
 #include "console/screen_rows.h"
-#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "tests/support/case_name.h"
 
 namespace noxel {
 namespace {

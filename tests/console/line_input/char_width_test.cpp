@@ -1,10 +1,11 @@
 #include "console/line_input/char_width.h"
-#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
+
+#include "tests/support/case_name.h"
 
 namespace noxel {
 namespace {

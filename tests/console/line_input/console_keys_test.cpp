@@ -8,16 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/console/line_input/test_keys.h"
 #include "tests/support/case_name.h"
 
 namespace noxel {
 namespace {
 
-Key ch(std::string text) { return {Key::Kind::character, std::move(text)}; }
-const Key enter{Key::Kind::enter};
-const Key backspace{Key::Kind::backspace};
-const Key escape{Key::Kind::escape};
-const Key control{Key::Kind::control};
+using namespace test_keys;
 
 // Virtual keys of the events below.
 constexpr std::uint16_t vk_back = 0x08;

@@ -12,15 +12,13 @@
 #include <vector>
 
 #include "console/open_line.h"
+#include "tests/console/line_input/test_keys.h"
 #include "tests/support/case_name.h"
 
 namespace noxel {
 namespace {
 
-Key ch(std::string text) { return {Key::Kind::character, std::move(text)}; }
-const Key enter{Key::Kind::enter};
-const Key backspace{Key::Kind::backspace};
-const Key arrow{Key::Kind::sequence};
+using namespace test_keys;
 
 // A binding whose reads give keys and bytes from a script, one entry a
 // read; the input ends once the script has run out. Each echo is noted as a
@@ -148,7 +146,7 @@ TEST(LineCollector, StreamLinesAreEchoedWithTheirLineEndsUpToTheEnd) {
 
 TEST(LineCollector, KeyWaitEndsAtAKeyThatGivesACharacter) {
   ScriptedSource source;
-  source.key_reads = {{arrow}, {arrow, ch("x"), ch("y")}};
+  source.key_reads = {{sequence}, {sequence, ch("x"), ch("y")}};
   LineCollector lines(source);
   EXPECT_TRUE(lines.wait_key(true));
   std::string line;
