@@ -24,4 +24,9 @@ class ClockPort {
   virtual CalendarDate current_date(ClockInstant at) = 0;
 };
 
+// The system's local clock and calendar, as the platform keeps them: its
+// own in each platform's folder (posix/posix_clock.cpp,
+// windows/windows_clock.cpp).
+ClockPort& system_clock();
+
 }  // namespace noxel

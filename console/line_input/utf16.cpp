@@ -14,8 +14,8 @@ constexpr char32_t surrogate_payload = 0x3FF;
 
 char32_t join_surrogates(char16_t high, char16_t low) {
   return first_past_basic_plane +
-         ((static_cast<char32_t>(high) - high_surrogate_first) << surrogate_bits) +
-         (static_cast<char32_t>(low) - low_surrogate_first);
+         ((static_cast<char32_t>(high) - high_surrogates.first) << surrogate_bits) +
+         (static_cast<char32_t>(low) - low_surrogates.first);
 }
 
 void append_utf16(std::string_view text, std::u16string& out) {
@@ -31,8 +31,8 @@ void append_utf16(std::string_view text, std::u16string& out) {
       out += static_cast<char16_t>(character);
     } else {
       const char32_t offset = character - first_past_basic_plane;
-      out += static_cast<char16_t>(high_surrogate_first + (offset >> surrogate_bits));
-      out += static_cast<char16_t>(low_surrogate_first + (offset & surrogate_payload));
+      out += static_cast<char16_t>(high_surrogates.first + (offset >> surrogate_bits));
+      out += static_cast<char16_t>(low_surrogates.first + (offset & surrogate_payload));
     }
     pos += length;
   }

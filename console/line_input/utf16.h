@@ -14,16 +14,18 @@ inline constexpr char32_t replacement_character = 0xFFFD;
 
 // A character past the basic plane is a pair of units: a high surrogate,
 // then a low one.
-inline constexpr char16_t high_surrogate_first = 0xD800;
-inline constexpr char16_t high_surrogate_last = 0xDBFF;
-inline constexpr char16_t low_surrogate_first = 0xDC00;
-inline constexpr char16_t low_surrogate_last = 0xDFFF;
+struct SurrogateRange {
+  char16_t first;
+  char16_t last;
+};
+inline constexpr SurrogateRange high_surrogates{0xD800, 0xDBFF};
+inline constexpr SurrogateRange low_surrogates{0xDC00, 0xDFFF};
 
 inline bool is_high_surrogate(char16_t unit) {
-  return unit >= high_surrogate_first && unit <= high_surrogate_last;
+  return unit >= high_surrogates.first && unit <= high_surrogates.last;
 }
 inline bool is_low_surrogate(char16_t unit) {
-  return unit >= low_surrogate_first && unit <= low_surrogate_last;
+  return unit >= low_surrogates.first && unit <= low_surrogates.last;
 }
 
 // The character a surrogate pair stands for.

@@ -1,6 +1,7 @@
-#include "console/windows/windows_clock.h"
-
+// The system's local clock and calendar, as Windows keeps them.
 #include <windows.h>
+
+#include "console/clock_port.h"
 
 namespace noxel {
 
@@ -23,25 +24,33 @@ SYSTEMTIME local_at(ClockInstant at) {
 
 }  // namespace
 
-// 100-nanosecond ticks since 1601, in universal time.
-ClockInstant WindowsClock::read() {
-  FILETIME now;
-  GetSystemTimeAsFileTime(&now);
-  ULARGE_INTEGER ticks;
-  ticks.LowPart = now.dwLowDateTime;
-  ticks.HighPart = now.dwHighDateTime;
-  return {static_cast<std::int64_t>(ticks.QuadPart)};
-}
+class WindowsClock final : public ClockPort {
+ public:
+  // 100-nanosecond ticks since 1601, in universal time.
+  ClockInstant read() override {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER ticks;
+    ticks.LowPart = now.dwLowDateTime;
+    ticks.HighPart = now.dwHighDateTime;
+    return {static_cast<std::int64_t>(ticks.QuadPart)};
+  }
 
-TimeOfDay WindowsClock::current_time(ClockInstant at) {
-  const SYSTEMTIME local = local_at(at);
-  return {local.wHour, local.wMinute};
-}
+  TimeOfDay current_time(ClockInstant at) override {
+    const SYSTEMTIME local = local_at(at);
+    return {local.wHour, local.wMinute};
+  }
 
-CalendarDate WindowsClock::current_date(ClockInstant at) {
-  const SYSTEMTIME local = local_at(at);
-  return {static_cast<std::uint8_t>(local.wDay), static_cast<std::uint8_t>(local.wMonth),
-          static_cast<std::int16_t>(local.wYear)};
+  CalendarDate current_date(ClockInstant at) override {
+    const SYSTEMTIME local = local_at(at);
+    return {static_cast<std::uint8_t>(local.wDay), static_cast<std::uint8_t>(local.wMonth),
+            static_cast<std::int16_t>(local.wYear)};
+  }
+};
+
+ClockPort& system_clock() {
+  static WindowsClock clock;
+  return clock;
 }
 
 }  // namespace noxel

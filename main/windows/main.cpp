@@ -2,8 +2,8 @@
 // dialogue.
 #include <windows.h>
 
+#include "console/clock_port.h"
 #include "console/console.h"
-#include "console/windows/windows_clock.h"
 #include "console/windows/windows_console.h"
 #include "console/windows/windows_guard.h"
 #include "register/dialogue.h"
@@ -29,7 +29,6 @@ int main() {
   noxel::Console console(port);
   bound_port = &port;
   console.end_of_input = end_at_end_of_input;
-  noxel::WindowsClock clock;
-  noxel::Desk desk(console, clock);
+  noxel::Desk desk(console, noxel::system_clock());
   return noxel::run_dialogue(desk);
 }
