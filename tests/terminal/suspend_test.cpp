@@ -122,6 +122,38 @@ INSTANTIATE_TEST_SUITE_P(
                                [](PtyProgram& p) { p.send_signal(SIGSTOP); }, false}),
     [](const ::testing::TestParamInfo<StopCase>& row) { return std::string(row.param.label); });
 
+// Ctrl+Z with `fg` and Enter right behind it in one write, as a fast
+// typist, a paste or tmux's send-keys give them: the keys after the stop are
+// the shell's, and bash runs `fg` with them. The terminal said it had keys
+// for the program before it stopped; continued, it finds them gone, and is
+// back in its own mode with its screen drawn again all the same.
+TEST(StoppedWithFgTypedBehind, ComesBackInItsOwnModeWithTheScreenDrawnAgain) {
+  Workspace workspace("1995-03-05 14:07:00");
+  PtyProgram program(workspace, PtyProgram::Start::typed_at_bash);
+  ASSERT_NO_FATAL_FAILURE(type_half_a_name(program));
+  const termios own_mode = program.mode();
+
+  program.type(
+      "\x1a"
+      "fg\r");
+  ASSERT_SHOWN(program.wait_for_text("$ fg"));
+  ASSERT_TRUE(program.wait_for_mode(own_mode))
+      << describe(program.mode()) << " instead of " << describe(own_mode);
+  ASSERT_SHOWN(program.wait_for_screen(typed_so_far));
+  EXPECT_EQ(program.screen().cursor(), (Cursor{2, 25})) << program.screen().dump();
+  program.type("fa");
+  ASSERT_SHOWN(program.wait_for_row(2, prompt + "Alfa"));
+  program.type("\r");
+  ASSERT_SHOWN(program.wait_for_screen(main_menu));
+  EXPECT_EQ(workspace.file("data1.txt"),
+            "5/3/1995(2:7)\r\n*****************   \r\nName[1]\tAlfa\r\nIn[1]\t2:7\r\n\r\n");
+
+  program.type("7\r");
+  ASSERT_SHOWN(program.wait_for_text("Thank you."));
+  program.type("exit\r");
+  EXPECT_EQ(program.wait_exit(), 0) << program.error_output();
+}
+
 // Started as a terminal window's own command, the program leads its session
 // and no shell is there to continue it: the kernel drops the stop.
 TEST(NoJobControl, CtrlZLeavesTheKeysReadAsBefore) {
