@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "pty_program.h"
 #include "screens.h"
@@ -151,6 +153,46 @@ TEST(StoppedWithFgTypedBehind, ComesBackInItsOwnModeWithTheScreenDrawnAgain) {
   program.type("7\r");
   ASSERT_SHOWN(program.wait_for_text("Thank you."));
   program.type("exit\r");
+  EXPECT_EQ(program.wait_exit(), 0) << program.error_output();
+}
+
+// Run by a script that does not exec it, the program takes Ctrl+Z with the
+// script's shell, which stops at once: the shell above sees the script
+// stopped and takes the terminal back, maybe while the program is still
+// putting the mode back, and fg, a moment later, continues the job whatever
+// the program did meanwhile. The stop is sent here as the terminal sends
+// it, member by member, the program a few microseconds after the script's
+// shell, the gap moving round by round across the program's restore of the
+// mode. Every round, the program comes back in its own mode with its screen
+// drawn again, not stopped for good with the shell waiting on the script.
+TEST(StoppedInAScript, EveryCtrlZAndFgComesBack) {
+  Workspace workspace("1995-03-05 14:07:00");
+  PtyProgram program(workspace, PtyProgram::Start::in_a_script_job);
+  ASSERT_NO_FATAL_FAILURE(type_half_a_name(program));
+  const termios own_mode = program.mode();
+
+  constexpr int rounds = 300;
+  constexpr int widest_gap_us = 20;
+  // As long as a shell takes at the least to read `fg`.
+  constexpr std::chrono::milliseconds before_fg{2};
+  for (int round = 0; round < rounds; ++round) {
+    const std::size_t before = program.output().size();
+    program.stop_script_then_program(std::chrono::microseconds(round % widest_gap_us));
+    ASSERT_TRUE(program.wait_stopped()) << "round " << round;
+    std::this_thread::sleep_for(before_fg);
+    program.continue_in_foreground();
+    ASSERT_TRUE(program.wait_until([&](const Screen&) {
+      return program.output().find(typed_so_far[0], before) != std::string::npos;
+    })) << "round "
+        << round << " left stopped";
+    ASSERT_TRUE(program.wait_for_mode(own_mode)) << "round " << round;
+  }
+  ASSERT_SHOWN(program.wait_for_screen(typed_so_far));
+  program.type("fa\r");
+  ASSERT_SHOWN(program.wait_for_screen(main_menu));
+  program.type("7\r");
+  // The script's own line follows, once the program has ended.
+  ASSERT_SHOWN(program.wait_for_screen({"Thank you.", "0"}));
   EXPECT_EQ(program.wait_exit(), 0) << program.error_output();
 }
 
