@@ -57,6 +57,16 @@ void type_half_a_name(PtyProgram& program) {
   ASSERT_SHOWN(program.wait_for_screen(typed_so_far));
 }
 
+// A first Ctrl+Z and fg, back in the program's own mode: the stop that
+// follows is the second.
+void stopped_once_before(PtyProgram& program) {
+  const termios own_mode = program.mode();
+  program.type("\x1a");
+  ASSERT_TRUE(program.wait_stopped()) << program.screen().dump();
+  program.continue_in_foreground();
+  ASSERT_TRUE(program.wait_for_mode(own_mode)) << describe(program.mode());
+}
+
 class StoppedInAName : public ::testing::TestWithParam<StopCase> {};
 
 TEST_P(StoppedInAName, ContinuesWithTheScreenShownAgainAndTheNameWhole) {
@@ -114,6 +124,12 @@ INSTANTIATE_TEST_SUITE_P(
                                [](PtyProgram& p) { p.type("\x1a"); }, true},
                       StopCase{"CtrlZThenBgThenFg", PtyProgram::Start::as_a_job,
                                [](PtyProgram& p) { p.type("\x1a"); }, true, true},
+                      StopCase{"SecondCtrlZThenFg", PtyProgram::Start::as_a_job,
+                               [](PtyProgram& p) {
+                                 stopped_once_before(p);
+                                 p.type("\x1a");
+                               },
+                               true},
                       // The stops a job meets when it reads or sets the terminal from the
                       // background, sent here while it is in the foreground.
                       StopCase{"TerminalReadStopThenFg", PtyProgram::Start::as_a_job,
