@@ -1,6 +1,8 @@
 #include "console/posix_console.h"
 
 #include <cerrno>
+#include <climits>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -52,14 +54,40 @@ ssize_t read_some(int fd, char* buffer, std::size_t size) {
   }
 }
 
+// The terminal opened once more, as a file of the program's own that never
+// waits: -1 when it cannot be. Its keys are the same; only a read of it
+// answers at once when there are none, without changing how the shell's
+// own file of the terminal reads.
+int open_without_waiting(int terminal) {
+  char name[PATH_MAX];
+  if (ttyname_r(terminal, name, sizeof name) != 0) {
+    return -1;
+  }
+  return open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+}
+
+// Reads the keys there are; 0 at the end of input (a hang-up's EIO
+// included), -1 when there are none now.
+ssize_t read_keys(int fd, char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, size);
+    if (got >= 0) {
+      return got;
+    }
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      return -1;
+    }
+    if (errno != EINTR) {
+      return 0;
+    }
+  }
+}
+
 enum class Ready { input, noticed, timed_out };
 
 // Waits for keys, for the notice of a continuation or a resize, or for the
 // timeout (-1: none) to pass.
 Ready wait_for_input(int in_fd, int notices, int timeout_ms) {
-  if (notices < 0 && timeout_ms < 0) {
-    return Ready::input;
-  }
   pollfd ready[] = {{in_fd, POLLIN, 0}, {notices, POLLIN, 0}};
   for (;;) {
     const int count = poll(ready, notices < 0 ? 1 : 2, timeout_ms);
@@ -84,11 +112,16 @@ bool ends_key_wait(const Key& key) { return key.kind != Key::Kind::sequence; }
 
 PosixConsole::PosixConsole(int in_fd, int out_fd)
     : in_fd_(in_fd), out_fd_(out_fd), terminal_(guard_terminal(in_fd, out_fd)),
+      own_keys_fd_(terminal_ ? open_without_waiting(in_fd) : -1),
+      keys_fd_(own_keys_fd_ >= 0 ? own_keys_fd_ : in_fd),
       redraws_(terminal_ && isatty(out_fd) != 0), shown_limit_(screenful_bytes(ScreenSize{})) {}
 
 PosixConsole::~PosixConsole() {
   finish();
   restore_terminal();
+  if (own_keys_fd_ >= 0) {
+    close(own_keys_fd_);
+  }
 }
 
 void PosixConsole::write_out(std::string_view bytes) {
@@ -196,7 +229,7 @@ bool PosixConsole::next_key(Key& key, LineEditor* editing) {
       return false;
     }
     const Ready ready =
-        wait_for_input(in_fd_, notice_fd(), decoder_.awaiting_rest() ? escape_timeout_ms : -1);
+        wait_for_input(keys_fd_, notice_fd(), decoder_.awaiting_rest() ? escape_timeout_ms : -1);
     if (ready == Ready::noticed) {
       // Back from a stop the shell may have written over the screen; a
       // resized window has rewrapped it.
@@ -212,7 +245,13 @@ bool PosixConsole::next_key(Key& key, LineEditor* editing) {
       continue;
     }
     char buffer[read_chunk];
-    const ssize_t got = read_some(in_fd_, buffer, sizeof buffer);
+    const ssize_t got = read_keys(keys_fd_, buffer, sizeof buffer);
+    if (got < 0) {
+      // The keys the terminal had were taken by the shell while the
+      // program was stopped, and the terminal is in the shell's mode: the
+      // notice of the continuation is what comes next.
+      continue;
+    }
     if (got == 0) {
       input_ended_ = true;
       decoder_.settle(decoded);

@@ -55,6 +55,14 @@ class PosixConsole final : public ConsolePort {
   int in_fd_;
   int out_fd_;
   bool terminal_;
+  // The keys are read without waiting, from the terminal opened again, and
+  // waited for only together with the notices: the terminal may say it has
+  // keys and, by the time they are read, have given them to the shell
+  // during a stop and been left in the shell's mode. A read that waited
+  // would wait in that mode, the notice of the continuation untaken. Where
+  // the terminal cannot be opened again, keys_fd_ is its own descriptor.
+  int own_keys_fd_;
+  int keys_fd_;
   // Whether the screen is a terminal; asked at the first clear, since a run
   // that ends before one never needs to know.
   int out_terminal_ = -1;

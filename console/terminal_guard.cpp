@@ -25,6 +25,11 @@ volatile sig_atomic_t raw_wanted = 0;
 volatile sig_atomic_t line_open = 0;
 // Counts the continuations, so a stop handler can tell whether it stopped.
 volatile sig_atomic_t continuations = 0;
+// Set while the stop handler lets its stop through.
+volatile sig_atomic_t stopping = 0;
+// The program was continued when it had not stopped, and has not yet taken
+// raw mode up again since: its own stop may still be on its way.
+volatile sig_atomic_t continued_unstopped = 0;
 
 // The words the handlers leave for the reader.
 constexpr char continued_word = 'c';
@@ -192,19 +197,49 @@ void install(const SignalRule& rule) {
   }
 }
 
+void install_stop(int sig);
+
+// A continuation can come before the stop it ends has been made. The shell
+// above a script that runs the program sees the script stop, not the
+// program, and may continue the job while the program is still putting the
+// mode back, or before the stop has even reached the program: the terminal
+// signals the members of a job one by one. A stop made after that
+// continuation would be for good, since nobody continues the program again.
+// So none is made once a continuation has come since the handler began,
+// nor, in the foreground, after one that came while the program had not
+// stopped, until raw mode is back.
 void on_stop(int sig) {
   const int saved_errno = errno;
-  leave_raw_mode();
   const sig_atomic_t continued_before = continuations;
-  // Stop for real: the default action, with the signal let through at once.
+  // The terminal's stop for a mode change is held off here (the handler's
+  // mask): the shell, seeing the script stop, may take the terminal between
+  // the look at the foreground and the restore. The restore, to the mode the
+  // shell had anyway, is then made rather than answered by a stop that the
+  // shell's continuation may already have passed.
+  leave_raw_mode();
+  // Pending, and held off by the handler's mask: from here on a
+  // continuation cancels the stop, as it cancels any stop not yet taken.
+  // Not raise(): the C library holds every signal off around it, and a
+  // continuation held off then would be dropped by the stop.
   signal(sig, SIG_DFL);
-  unblock(sig);
-  raise(sig);
-  install(sig, on_stop, SA_RESTART);
+  kill(getpid(), sig);
+  if (continuations != continued_before || (continued_unstopped != 0 && in_foreground())) {
+    continued_unstopped = 0;
+    signal(sig, SIG_IGN);  // drops the pending stop
+  } else {
+    stopping = 1;
+    unblock(sig);  // stops here
+    stopping = 0;
+  }
+  install_stop(sig);
+  // Raw mode taken up again below must stop the program from the
+  // background, as ever.
+  unblock(SIGTTOU);
   if (continuations == continued_before) {
-    // The kernel drops a stop when no shell is there to continue the
-    // program (its process group is orphaned): nothing stopped, so the
-    // keys are to be read as before at once.
+    // Nothing stopped: the stop came after its continuation, or the kernel
+    // dropped it, as it does when no shell is there to continue the program
+    // (its process group is orphaned). The keys are to be read as before
+    // at once.
     if (raw_wanted != 0 && in_foreground()) {
       enter_raw_mode();
     }
@@ -212,6 +247,14 @@ void on_stop(int sig) {
   // Otherwise on_continue has told the reader, which takes raw mode up
   // again once the program is in the foreground.
   errno = saved_errno;
+}
+
+void install_stop(int sig) {
+  struct sigaction action {};
+  action.sa_handler = on_stop;
+  action.sa_flags = SA_RESTART;
+  sigaddset(&action.sa_mask, SIGTTOU);
+  sigaction(sig, &action, nullptr);
 }
 
 void tell_reader(char word) {
@@ -222,6 +265,9 @@ void tell_reader(char word) {
 
 void on_continue(int) {
   continuations = continuations + 1;
+  if (stopping == 0) {
+    continued_unstopped = 1;
+  }
   tell_reader(continued_word);
 }
 
@@ -280,7 +326,7 @@ bool guard_terminal(int in_fd, int out_fd) {
     notice_write = notices[1];
   }
   for (const int sig : stop_signals) {
-    install(sig, on_stop, SA_RESTART);
+    install_stop(sig);
   }
   install(SIGCONT, on_continue, SA_RESTART);
   install(SIGWINCH, on_resize, SA_RESTART);
@@ -323,6 +369,8 @@ bool take_notices() {
     if (!enter_raw_mode()) {
       return false;
     }
+    // Before the words: a continuation after this marks it again.
+    continued_unstopped = 0;
     take_words(continued, resized);
   } while (raw_active == 0);
   return true;

@@ -87,6 +87,10 @@ PtyProgram::PtyProgram(const Workspace& workspace, Start start, std::string_view
   }
   if (start == Start::alone) {
     pid_ = spawn_noxel(workspace, stdio);
+  } else if (start == Start::typed_at_bash) {
+    // Its prompt and its echo go to standard error.
+    stdio.err = slave_;
+    pid_ = spawn_interactive_bash(workspace, stdio);
   } else {
     int report[2];
     int command[2];
@@ -94,15 +98,24 @@ PtyProgram::PtyProgram(const Workspace& workspace, Start start, std::string_view
     report_read_ = report[0];
     command_write_ = command[1];
     check(fcntl(report_read_, F_SETFL, O_NONBLOCK) == 0, "fcntl");
-    pid_ = spawn_noxel_as_job(
-        workspace,
-        {stdio, report[1], command[0], {master_, error_read_, report[0], command[1], keys_write_}});
+    pid_ =
+        spawn_noxel_as_job(workspace, {stdio,
+                                       report[1],
+                                       command[0],
+                                       {master_, error_read_, report[0], command[1], keys_write_},
+                                       start == Start::in_a_script_job});
     close(report[1]);
     close(command[0]);
   }
   close(error_pipe[1]);
   if (keys_read >= 0) {
     close(keys_read);
+  }
+  if (start == Start::typed_at_bash) {
+    if (!wait_for_row(0, "$")) {
+      throw std::runtime_error("bash showed no prompt:\n" + screen_.dump());
+    }
+    type("'" NOXEL_PROGRAM "'\r");
   }
 }
 
@@ -309,6 +322,20 @@ std::string PtyProgram::output_file() const {
     text.append(buffer, static_cast<std::size_t>(got));
     at += got;
   }
+}
+
+void PtyProgram::stop_script_then_program(std::chrono::microseconds gap) {
+  const pid_t script = tcgetpgrp(master_);
+  check(script > 0, "tcgetpgrp");
+  if (program_pid_ < 0) {
+    program_pid_ = child_of(script);
+  }
+  check(kill(script, SIGTSTP) == 0, "kill the script");
+  // Waited out on the clock: a sleep would take far longer than the gap.
+  const auto until = std::chrono::steady_clock::now() + gap;
+  while (std::chrono::steady_clock::now() < until) {
+  }
+  check(kill(program_pid_, SIGTSTP) == 0, "kill the program");
 }
 
 void PtyProgram::send_signal(int sig) { check(kill(pid_, sig) == 0, "kill"); }

@@ -3,6 +3,7 @@
 // it can read the terminal mode at any time and nothing written is lost.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,6 +25,13 @@ class PtyProgram {
     // The program is the foreground job of a job-control shell, so that
     // Ctrl+Z can stop it; signals and the status go through the shell.
     as_a_job,
+    // As a job, run by a script that does not exec it: the shell sees the
+    // script stop and continues the script.
+    in_a_script_job,
+    // Typed as a command at an interactive bash, which reads `fg` and its
+    // other commands from the terminal as well. The status is bash's own,
+    // once it has been told to `exit`; `wait_stopped` does not apply.
+    typed_at_bash,
   };
 
   // Which of the program's standard streams the terminal is.
@@ -98,6 +106,11 @@ class PtyProgram {
   // What the program wrote on standard error, once it has ended.
   std::string error_output();
 
+  // As a script's job: the stop Ctrl+Z gives, sent to the script's shell,
+  // which stops at once and which the shell above sees stop, and `gap` later
+  // to the program. The terminal signals a job's members one by one too.
+  void stop_script_then_program(std::chrono::microseconds gap);
+
   void send_signal(int sig);
   // To the terminal's foreground job, the program itself rather than the
   // shell it runs under.
@@ -123,6 +136,8 @@ class PtyProgram {
   int keys_write_ = -1;
   int output_file_ = -1;
   pid_t pid_ = -1;
+  // As a script's job, once looked up: noxel, the script's child.
+  pid_t program_pid_ = -1;
   std::optional<int> status_;
   bool killed_by_signal_ = false;
   termios mode_at_start_{};

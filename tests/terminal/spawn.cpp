@@ -2,11 +2,16 @@
 
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace noxel::terminal_test {
@@ -17,12 +22,21 @@ namespace {
 // async-signal-safe calls.
 class Launch {
  public:
-  explicit Launch(const Workspace& workspace)
-      : env_(workspace.environment()), dir_(workspace.run_dir().string()) {
+  // `command` is the program and its arguments, noxel alone by default;
+  // `more_env` is added to the workspace's environment.
+  explicit Launch(const Workspace& workspace, std::vector<std::string> command = {NOXEL_PROGRAM},
+                  const std::vector<std::string>& more_env = {})
+      : env_(workspace.environment()), command_(std::move(command)),
+        dir_(workspace.run_dir().string()) {
+    env_.insert(env_.end(), more_env.begin(), more_env.end());
     for (const std::string& entry : env_) {
       envp_.push_back(const_cast<char*>(entry.c_str()));
     }
     envp_.push_back(nullptr);
+    for (const std::string& word : command_) {
+      argv_.push_back(const_cast<char*>(word.c_str()));
+    }
+    argv_.push_back(nullptr);
   }
 
   [[noreturn]] void exec(const ChildStdio& stdio, rlim_t file_size_limit = RLIM_INFINITY) const {
@@ -47,9 +61,8 @@ class Launch {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    char* const argv[] = {const_cast<char*>(program_.c_str()), nullptr};
     if (chdir(dir_.c_str()) == 0) {
-      execve(program_.c_str(), argv, envp_.data());
+      execve(argv_[0], argv_.data(), envp_.data());
     }
     _exit(127);
   }
@@ -57,7 +70,8 @@ class Launch {
  private:
   std::vector<std::string> env_;
   std::vector<char*> envp_;
-  std::string program_ = NOXEL_PROGRAM;
+  std::vector<std::string> command_;
+  std::vector<char*> argv_;
   std::string dir_;
 };
 
@@ -149,7 +163,11 @@ pid_t spawn_noxel(const Workspace& workspace, const ChildStdio& stdio, rlim_t fi
 }
 
 pid_t spawn_noxel_as_job(const Workspace& workspace, const JobControl& job) {
-  const Launch launch(workspace);
+  // The script's shell runs noxel as a command of its own, not by exec,
+  // and waits for it to end before it echoes the status.
+  const Launch launch = job.in_a_script
+                            ? Launch(workspace, {"/bin/sh", "-c", "\"$0\"; echo $?", NOXEL_PROGRAM})
+                            : Launch(workspace);
   const pid_t pid = checked_fork();
   if (pid > 0) {
     return pid;
@@ -161,6 +179,19 @@ pid_t spawn_noxel_as_job(const Workspace& workspace, const JobControl& job) {
   }
   new_session(job.stdio);
   run_as_job(launch, job);
+}
+
+pid_t spawn_interactive_bash(const Workspace& workspace, const ChildStdio& stdio) {
+  // No start-up files, no history kept, and a prompt the screen can be
+  // matched against.
+  const Launch launch(workspace, {"/bin/bash", "--norc", "--noprofile", "-i"},
+                      {"PS1=$ ", "PROMPT_COMMAND=", "HISTFILE="});
+  const pid_t pid = checked_fork();
+  if (pid > 0) {
+    return pid;
+  }
+  new_session(stdio);
+  launch.exec(stdio);
 }
 
 std::optional<int> exit_status_now(pid_t pid, bool* killed_by_signal) {
@@ -186,6 +217,30 @@ bool stopped_now(pid_t pid) {
     done = waitid(P_PID, static_cast<id_t>(pid), &info, WSTOPPED | WNOHANG);
   } while (done < 0 && errno == EINTR);
   return done == 0 && info.si_pid == pid;
+}
+
+pid_t child_of(pid_t parent) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) {
+      continue;
+    }
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    // "pid (name) state ppid ...": the name may hold blanks and brackets.
+    const std::size_t name_end = line.rfind(')');
+    if (name_end == std::string::npos) {
+      continue;
+    }
+    std::istringstream rest(line.substr(name_end + 1));
+    std::string state;
+    pid_t ppid = -1;
+    if (rest >> state >> ppid && ppid == parent) {
+      return static_cast<pid_t>(std::stol(name));
+    }
+  }
+  throw std::runtime_error("no child of " + std::to_string(parent));
 }
 
 void kill_and_reap(pid_t pid) {

@@ -43,6 +43,10 @@ struct JobControl {
   int command;
   // The tester's descriptors, which the shell must not keep open.
   std::vector<int> close_in_shell;
+  // The job is a script that runs noxel without exec and then echoes its
+  // status, as `sh -c 'noxel; echo $?'`: the shell waits on the script, and
+  // sees it stop and continues it whatever noxel is doing meanwhile.
+  bool in_a_script = false;
 };
 inline constexpr char job_stopped = 'S';
 inline constexpr char job_continued_in_background = 'b';
@@ -51,6 +55,12 @@ inline constexpr char job_continued_in_background = 'b';
 // job, as spawn_noxel does; the shell's status is the job's.
 pid_t spawn_noxel_as_job(const Workspace& workspace, const JobControl& job);
 
+// Runs an interactive bash in a session of its own with `stdio` (a
+// terminal) as its controlling terminal, "$ " its prompt. It reads its
+// commands from the terminal: noxel is started by typing its name there,
+// and `fg` after Ctrl+Z is typed as well.
+pid_t spawn_interactive_bash(const Workspace& workspace, const ChildStdio& stdio);
+
 // The status as a shell shows it (the exit code, or 128 + the signal), or
 // nothing while the child runs. Reaps the child once it has ended, and then
 // tells in `killed_by_signal` (when given) which of the two it was.
@@ -58,6 +68,10 @@ std::optional<int> exit_status_now(pid_t pid, bool* killed_by_signal = nullptr);
 
 // True when the child has stopped since it was last looked at.
 bool stopped_now(pid_t pid);
+
+// A child of `parent` (the one child a script's shell has while it runs
+// noxel), read from /proc.
+pid_t child_of(pid_t parent);
 
 // Ends a child not reaped yet (a zombie included) and reaps it.
 void kill_and_reap(pid_t pid);

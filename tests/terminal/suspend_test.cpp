@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "pty_program.h"
 #include "screens.h"
@@ -53,6 +55,16 @@ void type_half_a_name(PtyProgram& program) {
   ASSERT_SHOWN(program.wait_for_row(2, prompt));
   program.type("Al");
   ASSERT_SHOWN(program.wait_for_screen(typed_so_far));
+}
+
+// A first Ctrl+Z and fg, back in the program's own mode: the stop that
+// follows is the second.
+void stopped_once_before(PtyProgram& program) {
+  const termios own_mode = program.mode();
+  program.type("\x1a");
+  ASSERT_TRUE(program.wait_stopped()) << program.screen().dump();
+  program.continue_in_foreground();
+  ASSERT_TRUE(program.wait_for_mode(own_mode)) << describe(program.mode());
 }
 
 class StoppedInAName : public ::testing::TestWithParam<StopCase> {};
@@ -112,6 +124,12 @@ INSTANTIATE_TEST_SUITE_P(
                                [](PtyProgram& p) { p.type("\x1a"); }, true},
                       StopCase{"CtrlZThenBgThenFg", PtyProgram::Start::as_a_job,
                                [](PtyProgram& p) { p.type("\x1a"); }, true, true},
+                      StopCase{"SecondCtrlZThenFg", PtyProgram::Start::as_a_job,
+                               [](PtyProgram& p) {
+                                 stopped_once_before(p);
+                                 p.type("\x1a");
+                               },
+                               true},
                       // The stops a job meets when it reads or sets the terminal from the
                       // background, sent here while it is in the foreground.
                       StopCase{"TerminalReadStopThenFg", PtyProgram::Start::as_a_job,
@@ -121,6 +139,78 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"StopSignalThenContinue", PtyProgram::Start::alone,
                                [](PtyProgram& p) { p.send_signal(SIGSTOP); }, false}),
     [](const ::testing::TestParamInfo<StopCase>& row) { return std::string(row.param.label); });
+
+// Ctrl+Z with `fg` and Enter right behind it in one write, as a fast
+// typist, a paste or tmux's send-keys give them: the keys after the stop are
+// the shell's, and bash runs `fg` with them. The terminal said it had keys
+// for the program before it stopped; continued, it finds them gone, and is
+// back in its own mode with its screen drawn again all the same.
+TEST(StoppedWithFgTypedBehind, ComesBackInItsOwnModeWithTheScreenDrawnAgain) {
+  Workspace workspace("1995-03-05 14:07:00");
+  PtyProgram program(workspace, PtyProgram::Start::typed_at_bash);
+  ASSERT_NO_FATAL_FAILURE(type_half_a_name(program));
+  const termios own_mode = program.mode();
+
+  program.type(
+      "\x1a"
+      "fg\r");
+  ASSERT_SHOWN(program.wait_for_text("$ fg"));
+  ASSERT_TRUE(program.wait_for_mode(own_mode))
+      << describe(program.mode()) << " instead of " << describe(own_mode);
+  ASSERT_SHOWN(program.wait_for_screen(typed_so_far));
+  EXPECT_EQ(program.screen().cursor(), (Cursor{2, 25})) << program.screen().dump();
+  program.type("fa");
+  ASSERT_SHOWN(program.wait_for_row(2, prompt + "Alfa"));
+  program.type("\r");
+  ASSERT_SHOWN(program.wait_for_screen(main_menu));
+  EXPECT_EQ(workspace.file("data1.txt"),
+            "5/3/1995(2:7)\r\n*****************   \r\nName[1]\tAlfa\r\nIn[1]\t2:7\r\n\r\n");
+
+  program.type("7\r");
+  ASSERT_SHOWN(program.wait_for_text("Thank you."));
+  program.type("exit\r");
+  EXPECT_EQ(program.wait_exit(), 0) << program.error_output();
+}
+
+// Run by a script that does not exec it, the program takes Ctrl+Z with the
+// script's shell, which stops at once: the shell above sees the script
+// stopped and takes the terminal back, maybe while the program is still
+// putting the mode back, and fg, a moment later, continues the job whatever
+// the program did meanwhile. The stop is sent here as the terminal sends
+// it, member by member, the program a few microseconds after the script's
+// shell, the gap moving round by round across the program's restore of the
+// mode. Every round, the program comes back in its own mode with its screen
+// drawn again, not stopped for good with the shell waiting on the script.
+TEST(StoppedInAScript, EveryCtrlZAndFgComesBack) {
+  Workspace workspace("1995-03-05 14:07:00");
+  PtyProgram program(workspace, PtyProgram::Start::in_a_script_job);
+  ASSERT_NO_FATAL_FAILURE(type_half_a_name(program));
+  const termios own_mode = program.mode();
+
+  constexpr int rounds = 300;
+  constexpr int widest_gap_us = 20;
+  // As long as a shell takes at the least to read `fg`.
+  constexpr std::chrono::milliseconds before_fg{2};
+  for (int round = 0; round < rounds; ++round) {
+    const std::size_t before = program.output().size();
+    program.stop_script_then_program(std::chrono::microseconds(round % widest_gap_us));
+    ASSERT_TRUE(program.wait_stopped()) << "round " << round;
+    std::this_thread::sleep_for(before_fg);
+    program.continue_in_foreground();
+    ASSERT_TRUE(program.wait_until([&](const Screen&) {
+      return program.output().find(typed_so_far[0], before) != std::string::npos;
+    })) << "round "
+        << round << " left stopped";
+    ASSERT_TRUE(program.wait_for_mode(own_mode)) << "round " << round;
+  }
+  ASSERT_SHOWN(program.wait_for_screen(typed_so_far));
+  program.type("fa\r");
+  ASSERT_SHOWN(program.wait_for_screen(main_menu));
+  program.type("7\r");
+  // The script's own line follows, once the program has ended.
+  ASSERT_SHOWN(program.wait_for_screen({"Thank you.", "0"}));
+  EXPECT_EQ(program.wait_exit(), 0) << program.error_output();
+}
 
 // Started as a terminal window's own command, the program leads its session
 // and no shell is there to continue it: the kernel drops the stop.

@@ -101,6 +101,11 @@ INSTANTIATE_TEST_SUITE_P(Keys, LineEditor,
                                            KeyCase{"CursorUp", "Al\x1b[Afa"},
                                            KeyCase{"F1", "Al\x1bOPfa"},
                                            KeyCase{"F5", "Al\x1b[15~fa"}, KeyCase{"Tab", "Al\tfa"},
+                                           // a key like any other control, not the
+                                           // terminal's hold on the output
+                                           KeyCase{"CtrlS",
+                                                   "Al\x13"
+                                                   "fa"},
                                            // rxvt's Shift+Delete, Shift+End and Ctrl+Shift+F11
                                            KeyCase{"RxvtShiftDelete", "Al\x1b[3$fa"},
                                            KeyCase{"RxvtShiftEnd", "Al\x1b[8$fa"},
