@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/key_decoder.h"
+#include "console/line_input/key_decoder.h"
 
 namespace noxel {
 

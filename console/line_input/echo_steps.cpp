@@ -1,6 +1,6 @@
 #include "console/line_input/echo_steps.h"
 
-#include "console/escape_sequences.h"
+#include "console/line_input/escape_sequences.h"
 #include "console/line_input/utf8.h"
 
 namespace noxel {

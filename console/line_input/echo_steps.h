@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/screen_spot.h"
+#include "console/line_input/screen_spot.h"
 
 namespace noxel {
 

@@ -1,6 +1,6 @@
 #include "console/line_input/line_collector.h"
 
-#include "console/open_line.h"
+#include "console/line_input/open_line.h"
 
 namespace noxel {
 

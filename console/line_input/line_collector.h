@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_decoder.h"
-#include "console/line_editor.h"
-#include "console/stream_lines.h"
+#include "console/line_input/key_decoder.h"
+#include "console/line_input/line_editor.h"
+#include "console/line_input/stream_lines.h"
 
 namespace noxel {
 

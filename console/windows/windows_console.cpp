@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "console/escape_sequences.h"
-#include "console/line_editor.h"
 #include "console/line_input/echo_steps.h"
+#include "console/line_input/escape_sequences.h"
+#include "console/line_input/line_editor.h"
+#include "console/line_input/open_line.h"
+#include "console/line_input/screen_rows.h"
+#include "console/line_input/screen_spot.h"
 #include "console/line_input/utf16.h"
-#include "console/open_line.h"
-#include "console/screen_rows.h"
-#include "console/screen_spot.h"
 
 namespace noxel {
 

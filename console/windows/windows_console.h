@@ -15,7 +15,7 @@
 #include "console/console_port.h"
 #include "console/line_input/console_keys.h"
 #include "console/line_input/line_collector.h"
-#include "console/screen_spot.h"
+#include "console/line_input/screen_spot.h"
 #include "console/windows/windows_guard.h"
 
 namespace noxel {

@@ -14,7 +14,7 @@
 
 #include "console/exit_status.h"
 #include "console/guard.h"
-#include "console/open_line.h"
+#include "console/line_input/open_line.h"
 
 namespace noxel {
 

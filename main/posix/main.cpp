@@ -2,9 +2,9 @@
 #include <unistd.h>
 
 #include "console/console.h"
-#include "console/posix_console.h"
+#include "console/posix/posix_console.h"
+#include "console/posix/posix_guard.h"
 #include "console/system_clock.h"
-#include "console/terminal_guard.h"
 #include "register/dialogue.h"
 
 namespace {

@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "console/key_decoder.h"
-#include "console/line_editor.h"
+#include "console/line_input/key_decoder.h"
+#include "console/line_input/line_editor.h"
 #include "screen.h"
 
 namespace noxel::terminal_test {

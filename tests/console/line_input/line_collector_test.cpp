@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "console/open_line.h"
+#include "console/line_input/open_line.h"
 #include "tests/console/line_input/test_keys.h"
 #include "tests/support/case_name.h"
 

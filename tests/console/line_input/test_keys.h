@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "console/key_decoder.h"
+#include "console/line_input/key_decoder.h"
 
 namespace noxel {
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "console/console_port.h"
-#include "console/key_decoder.h"
-#include "console/line_editor.h"
-#include "console/screen_rows.h"
-#include "console/stream_lines.h"
+#include "console/line_input/key_decoder.h"
+#include "console/line_input/line_editor.h"
+#include "console/line_input/screen_rows.h"
+#include "console/line_input/stream_lines.h"
 
 namespace noxel {
 

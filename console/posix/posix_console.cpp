@@ -1,4 +1,4 @@
-#include "console/posix_console.h"
+#include "console/posix/posix_console.h"
 
 #include <cerrno>
 #include <climits>
@@ -7,11 +7,11 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "console/escape_sequences.h"
-#include "console/line_editor.h"
-#include "console/open_line.h"
-#include "console/screen_spot.h"
-#include "console/terminal_guard.h"
+#include "console/line_input/escape_sequences.h"
+#include "console/line_input/line_editor.h"
+#include "console/line_input/open_line.h"
+#include "console/line_input/screen_spot.h"
+#include "console/posix/posix_guard.h"
 
 namespace noxel {
 

@@ -1,9 +1,9 @@
-#include "console/screen_spot.h"
+#include "console/line_input/screen_spot.h"
 
 #include <algorithm>
 
-#include "console/escape_sequences.h"
 #include "console/line_input/char_width.h"
+#include "console/line_input/escape_sequences.h"
 #include "console/line_input/utf8.h"
 
 namespace noxel {

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "console/escape_sequences.h"
+#include "console/line_input/escape_sequences.h"
 
 namespace noxel {
 

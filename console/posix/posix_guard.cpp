@@ -1,4 +1,4 @@
-#include "console/terminal_guard.h"
+#include "console/posix/posix_guard.h"
 
 #include <cerrno>
 #include <csignal>

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "console/exit_status.h"
-#include "console/open_line.h"
+#include "console/line_input/open_line.h"
 
 namespace noxel {
 

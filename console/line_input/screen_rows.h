@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/screen_spot.h"
+#include "console/line_input/screen_spot.h"
 
 namespace noxel {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_decoder.h"
-#include "console/screen_spot.h"
+#include "console/line_input/key_decoder.h"
+#include "console/line_input/screen_spot.h"
 
 namespace noxel {
 

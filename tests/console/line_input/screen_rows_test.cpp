@@ -1,4 +1,4 @@
-#include "console/screen_rows.h"
+#include "console/line_input/screen_rows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "console/stream_lines.h"
+#include "console/line_input/stream_lines.h"
 
 #include <gtest/gtest.h>
 

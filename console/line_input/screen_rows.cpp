@@ -1,8 +1,8 @@
-#include "console/screen_rows.h"
+#include "console/line_input/screen_rows.h"
 
 #include "console/line_input/char_width.h"
+#include "console/line_input/screen_spot.h"
 #include "console/line_input/utf8.h"
-#include "console/screen_spot.h"
 
 namespace noxel {
 

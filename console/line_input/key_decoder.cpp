@@ -1,4 +1,4 @@
-#include "console/key_decoder.h"
+#include "console/line_input/key_decoder.h"
 
 #include "console/line_input/control_characters.h"
 #include "console/line_input/hidden_characters.h"

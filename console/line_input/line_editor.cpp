@@ -1,7 +1,7 @@
-#include "console/line_editor.h"
+#include "console/line_input/line_editor.h"
 
-#include "console/escape_sequences.h"
 #include "console/line_input/char_width.h"
+#include "console/line_input/escape_sequences.h"
 #include "console/line_input/line_bound.h"
 
 namespace noxel {
