@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -14,28 +13,18 @@
 
 namespace noxel {
 
-// Thrown when the input ends and no `end_of_input` is set: the dialogue
-// cannot go on, and only a test driver catches it.
-struct EndOfInput : std::runtime_error {
-  EndOfInput() : std::runtime_error("end of input") {}
-};
-
 // Room for the longest screen shown before one write: the Output of a full
 // table, 36 entries with names of 80 bytes, just under 4 KB.
 inline constexpr std::size_t screen_room = 4096;
 
 struct Console {
-  explicit Console(ConsolePort& bound_port) : port(bound_port) { out.reserve(screen_room); }
+  explicit Console(ConsolePort& bound) : port(bound) { out.reserve(screen_room); }
 
   ConsolePort& port;
   std::string out;              // shown but not yet written
   std::string pending;          // current input line with its line end
   std::size_t pending_pos = 0;  // next unread byte of `pending`
   std::size_t column = 0;       // cursor column, for tab stops
-  // Ends the program at the end of input, when set; it does not return.
-  // Nothing of the dialogue needs unwinding then (no file is held open), and
-  // a throw would be a measurable part of a short run.
-  void (*end_of_input)(Console&) = nullptr;
 };
 
 void show(Console& console, std::string_view pattern,

@@ -22,6 +22,13 @@ class ConsolePort {
   virtual bool wait_key() = 0;
   // Blanks the screen, cursor to the top-left.
   virtual void clear() = 0;
+  // The input has ended and the dialogue cannot go on: the program ends
+  // with status_end_of_input, saying so on the standard error stream once
+  // the line the cursor stands on is ended and the console restored.
+  // Nothing of the dialogue needs unwinding then (no record file is held
+  // open), and an unwinding would be a measurable part of a short run. A
+  // test's port unwinds to its driver instead.
+  [[noreturn]] virtual void end_of_input() = 0;
 };
 
 }  // namespace noxel

@@ -240,7 +240,7 @@ void check_entries(const noxel::Desk& desk, bool input_ended) {
     // that changes how the line reads: whatever bytes came in.
     for (std::size_t pos = 0; pos < name.size();) {
       const std::size_t length = noxel::utf8_char_length(name, pos);
-      sound = sound && (length > 1 || static_cast<unsigned char>(name[pos]) < 0x80) &&
+      sound = sound && (length > 1 || noxel::is_ascii(static_cast<unsigned char>(name[pos]))) &&
               !noxel::utf8_is_c1_control(name, pos) &&
               !noxel::is_hidden_character(name.substr(pos, length));
       pos += length;
@@ -250,6 +250,10 @@ void check_entries(const noxel::Desk& desk, bool input_ended) {
     }
   }
 }
+
+// What the fuzzer's port throws at the end of input, where the program's
+// own port ends the program.
+struct InputEnded {};
 
 class FuzzPort final : public noxel::ConsolePort {
  public:
@@ -279,6 +283,7 @@ class FuzzPort final : public noxel::ConsolePort {
     std::string ignored;
     return take_line(ignored);
   }
+  [[noreturn]] void end_of_input() override { throw InputEnded{}; }
 
   bool ended() const { return ended_; }
 
@@ -395,7 +400,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fail("Exit gave a status other than 0");
     }
     trace("\n[Exit]\n");
-  } catch (const noxel::EndOfInput&) {
+  } catch (const InputEnded&) {
     if (!port.ended()) {
       fail("end of input while input was left");
     }

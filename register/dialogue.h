@@ -5,8 +5,8 @@
 
 namespace noxel {
 
-// Runs the whole dialogue; returns the exit status of Exit. The end of
-// input leaves it as EndOfInput.
+// Runs the whole dialogue; returns the exit status of Exit. At the end of
+// input the console's port ends the program instead.
 int run_dialogue(Desk& desk);
 
 // Records the name and In time of entry k.

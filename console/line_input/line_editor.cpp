@@ -111,6 +111,10 @@ LineEditor begin_line(std::size_t start_col, std::size_t width, std::string_view
   return editor;
 }
 
+LineEditor begin_line_after(std::string_view prompt, std::size_t width) {
+  return begin_line(after_text(prompt, {}, width).col, width, last_drawn_char(prompt));
+}
+
 void place_line(LineEditor& editor, ScreenSpot start, std::size_t width) {
   editor.width = width == 0 ? 1 : width;
   editor.start = start;

@@ -41,6 +41,10 @@ struct LineEditor {
 // the prompt's last character (last_drawn_char), none at a row's start.
 LineEditor begin_line(std::size_t start_col, std::size_t width, std::string_view joined = {});
 
+// An empty line begun where `prompt`, what the cursor's row shows before
+// it, leaves the cursor on a screen `width` columns wide.
+LineEditor begin_line_after(std::string_view prompt, std::size_t width);
+
 // The line as it is, written afresh from `start` on a screen `width`
 // columns wide (after a redraw): where each character stands is counted
 // again.

@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "console/exit_status.h"
 #include "console/line_input/escape_sequences.h"
 #include "console/line_input/line_editor.h"
 #include "console/line_input/open_line.h"
@@ -21,10 +22,15 @@ namespace {
 // character for the rest of it, before it counts alone.
 constexpr int escape_timeout_ms = 75;
 
+// Bytes of keys taken in one read.
 constexpr std::size_t read_chunk = 4096;
 
-// Bytes one screenful can take at most: four per cell, a line end per row.
-std::size_t screenful_bytes(ScreenSize size) { return size.rows * (size.cols * 4 + 1); }
+// Bytes one screenful can take at most: a character of UTF-8's longest a
+// cell, a line end a row.
+constexpr std::size_t most_bytes_a_cell = 4;
+std::size_t screenful_bytes(ScreenSize size) {
+  return size.rows * (size.cols * most_bytes_a_cell + 1);
+}
 
 // A descriptor inherited in non-blocking mode has nothing for now, which is
 // not the end: wait until it has.
@@ -68,7 +74,7 @@ int open_without_waiting(int terminal) {
 
 // Reads the keys there are; 0 at the end of input (a hang-up's EIO
 // included), -1 when there are none now.
-ssize_t read_keys(int fd, char* buffer, std::size_t size) {
+ssize_t read_keys_there(int fd, char* buffer, std::size_t size) {
   for (;;) {
     const ssize_t got = ::read(fd, buffer, size);
     if (got >= 0) {
@@ -106,22 +112,31 @@ Ready wait_for_input(int in_fd, int notices, int timeout_ms) {
   }
 }
 
-bool ends_key_wait(const Key& key) { return key.kind != Key::Kind::sequence; }
-
 }  // namespace
 
-PosixConsole::PosixConsole(int in_fd, int out_fd)
-    : in_fd_(in_fd), out_fd_(out_fd), terminal_(guard_terminal(in_fd, out_fd)),
-      own_keys_fd_(terminal_ ? open_without_waiting(in_fd) : -1),
-      keys_fd_(own_keys_fd_ >= 0 ? own_keys_fd_ : in_fd),
-      redraws_(terminal_ && isatty(out_fd) != 0), shown_limit_(screenful_bytes(ScreenSize{})) {}
+PosixConsole::PosixConsole()
+    : in_fd_(STDIN_FILENO), out_fd_(STDOUT_FILENO), terminal_(guard_console()),
+      own_keys_fd_(terminal_ ? open_without_waiting(in_fd_) : -1),
+      keys_fd_(own_keys_fd_ >= 0 ? own_keys_fd_ : in_fd_),
+      redraws_(terminal_ && isatty(out_fd_) != 0), shown_limit_(screenful_bytes(ScreenSize{})) {}
 
 PosixConsole::~PosixConsole() {
   finish();
-  restore_terminal();
+  restore_console();
   if (own_keys_fd_ >= 0) {
     close(own_keys_fd_);
   }
+}
+
+void PosixConsole::end_of_input() {
+  // The notice starts on a line of its own.
+  finish();
+  restore_console();
+  const ssize_t ignored =
+      ::write(STDERR_FILENO, end_of_input_notice, sizeof end_of_input_notice - 1);
+  (void)ignored;
+  // Nothing else is left to tidy: no record file is ever held open.
+  _exit(status_end_of_input);
 }
 
 void PosixConsole::write_out(std::string_view bytes) {
@@ -222,123 +237,61 @@ void PosixConsole::redraw(LineEditor* editing) {
   write_out(screen);
 }
 
-bool PosixConsole::next_key(Key& key, LineEditor* editing) {
-  std::vector<Key> decoded;
-  while (keys_.empty()) {
-    if (input_ended_) {
-      return false;
+bool PosixConsole::read_keys(std::vector<Key>& keys, LineEditor* editing) {
+  const Ready ready =
+      wait_for_input(keys_fd_, notice_fd(), decoder_.awaiting_rest() ? escape_timeout_ms : -1);
+  if (ready == Ready::noticed) {
+    // Back from a stop the shell may have written over the screen; a
+    // resized window has rewrapped it.
+    if (take_notices() && redraws_) {
+      redraw(editing);
     }
-    const Ready ready =
-        wait_for_input(keys_fd_, notice_fd(), decoder_.awaiting_rest() ? escape_timeout_ms : -1);
-    if (ready == Ready::noticed) {
-      // Back from a stop the shell may have written over the screen; a
-      // resized window has rewrapped it.
-      if (take_notices() && redraws_) {
-        redraw(editing);
-      }
-      continue;
-    }
-    if (ready == Ready::timed_out) {
-      decoder_.settle(decoded);
-      keys_.insert(keys_.end(), decoded.begin(), decoded.end());
-      decoded.clear();
-      continue;
-    }
-    char buffer[read_chunk];
-    const ssize_t got = read_keys(keys_fd_, buffer, sizeof buffer);
-    if (got < 0) {
-      // The keys the terminal had were taken by the shell while the
-      // program was stopped, and the terminal is in the shell's mode: the
-      // notice of the continuation is what comes next.
-      continue;
-    }
-    if (got == 0) {
-      input_ended_ = true;
-      decoder_.settle(decoded);
-    }
-    for (ssize_t i = 0; i < got; ++i) {
-      decoder_.feed(buffer[i], decoded);
-    }
-    keys_.insert(keys_.end(), decoded.begin(), decoded.end());
-    decoded.clear();
+    return true;
   }
-  key = std::move(keys_.front());
-  keys_.pop_front();
+  if (ready == Ready::timed_out) {
+    decoder_.settle(keys);
+    return true;
+  }
+  char buffer[read_chunk];
+  const ssize_t got = read_keys_there(keys_fd_, buffer, sizeof buffer);
+  if (got < 0) {
+    // The keys the terminal had were taken by the shell while the
+    // program was stopped, and the terminal is in the shell's mode: the
+    // notice of the continuation is what comes next.
+    return true;
+  }
+  if (got == 0) {
+    decoder_.settle(keys);
+    return false;
+  }
+  for (ssize_t i = 0; i < got; ++i) {
+    decoder_.feed(buffer[i], keys);
+  }
   return true;
 }
 
-bool PosixConsole::next_stream_line(std::string& line) {
-  while (!stream_.next_line(line)) {
-    if (input_ended_) {
-      return false;
-    }
-    char buffer[read_chunk];
-    const ssize_t got = read_some(in_fd_, buffer, sizeof buffer);
-    if (got == 0) {
-      input_ended_ = true;
-      stream_.finish();
-    } else {
-      stream_.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
-    }
-  }
-  return true;
+std::size_t PosixConsole::read_bytes(char* buffer, std::size_t size) {
+  return static_cast<std::size_t>(read_some(in_fd_, buffer, size));
 }
+
+void PosixConsole::write_echo(std::string_view echo) { write_out(echo); }
 
 bool PosixConsole::collect_line(std::string& line) {
   write_staged();
   if (!terminal_) {
-    if (!next_stream_line(line)) {
-      return false;
-    }
-    // The transcript shows each line as if it had been typed.
-    std::string echo = line;
-    echo += '\n';
-    write_out(echo);
-    return true;
+    return lines_.collect_stream_line(line);
   }
-  const std::size_t cols = screen_size().cols;
-  const std::string_view prompt = prompt_line();
-  LineEditor editor = begin_line(after_text(prompt, {}, cols).col, cols, last_drawn_char(prompt));
-  Key key;
-  std::string echo;
-  const bool open_at_start = line_is_open();
-  for (;;) {
-    if (!next_key(key, &editor)) {
-      write_out(echo);
-      return false;
-    }
-    const bool done = edit_line(editor, key, echo);
-    // Echo what has come in one piece together: a paste is one write.
-    if (done || keys_.empty()) {
-      write_out(echo);
-      echo.clear();
-      if (!done && editor.line.empty()) {
-        // All rubbed out: the cursor is back where the line began.
-        note_line_open(open_at_start);
-      }
-    }
-    if (done) {
-      line = std::move(editor.line);
-      remember(line);
-      remember("\n");
-      return true;
-    }
+  if (!lines_.collect_typed_line(begin_line_after(prompt_line(), screen_size().cols), line)) {
+    return false;
   }
+  remember(line);
+  remember("\n");
+  return true;
 }
 
 bool PosixConsole::wait_key() {
   write_staged();
-  if (!terminal_) {
-    std::string ignored;
-    return next_stream_line(ignored);
-  }
-  Key key;
-  while (next_key(key, nullptr)) {
-    if (ends_key_wait(key)) {
-      return true;
-    }
-  }
-  return false;
+  return lines_.wait_key(terminal_);
 }
 
 }  // namespace noxel

@@ -5,22 +5,22 @@
 // line per key press.
 #pragma once
 
-#include <deque>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/console_port.h"
 #include "console/line_input/key_decoder.h"
+#include "console/line_input/line_collector.h"
 #include "console/line_input/line_editor.h"
 #include "console/line_input/screen_rows.h"
-#include "console/line_input/stream_lines.h"
 
 namespace noxel {
 
-class PosixConsole final : public ConsolePort {
+class PosixConsole final : public ConsolePort, private InputSource {
  public:
-  PosixConsole(int in_fd, int out_fd);
+  PosixConsole();
   // Finishes, then restores the terminal.
   ~PosixConsole() override;
   PosixConsole(const PosixConsole&) = delete;
@@ -32,16 +32,16 @@ class PosixConsole final : public ConsolePort {
   bool collect_line(std::string& line) override;
   bool wait_key() override;
   void clear() override;
+  [[noreturn]] void end_of_input() override;
 
+ private:
+  bool read_keys(std::vector<Key>& keys, LineEditor* editing) override;
+  std::size_t read_bytes(char* buffer, std::size_t size) override;
+  void write_echo(std::string_view echo) override;
   // Writes what is still waiting and, when that leaves the cursor after
   // text on its line, one line end, in one write: whatever comes after the
   // program (a shell prompt, a message) starts on a line of its own.
   void finish();
-
- private:
-  // `editing` is the line being typed, if any: a redraw shows it again.
-  bool next_key(Key& key, LineEditor* editing);
-  bool next_stream_line(std::string& line);
   void write_out(std::string_view bytes);
   void write_staged();
   void remember(std::string_view shown);
@@ -68,7 +68,6 @@ class PosixConsole final : public ConsolePort {
   int out_terminal_ = -1;
   // Keys and screen are both a terminal's: a stop is followed by a redraw.
   bool redraws_;
-  bool input_ended_ = false;
   std::string staged_;  // a clear, and the text that follows it
   bool text_staged_ = false;
   // What the screen shows since the last clear, the line being typed
@@ -77,8 +76,7 @@ class PosixConsole final : public ConsolePort {
   std::string shown_;
   std::size_t shown_limit_;
   KeyDecoder decoder_;
-  std::deque<Key> keys_;
-  StreamLines stream_;
+  LineCollector lines_{*this};
 };
 
 }  // namespace noxel

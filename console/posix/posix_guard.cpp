@@ -35,53 +35,57 @@ volatile sig_atomic_t continued_unstopped = 0;
 constexpr char continued_word = 'c';
 constexpr char resized_word = 'w';
 
+// A shell shows a death by signal n as the status 128 + n.
+constexpr int status_of_signal_zero = 128;
+
 // What a signal whose default action would end the program does instead.
-enum class Way : unsigned char {
-  exit_status,  // ends with 128 + its number, as a shell shows a death by it
+enum class Response : unsigned char {
+  exit_status,  // ends with the status a shell shows for a death by it
   hang_up,      // ends with the end-of-input status and says why
-  die,          // dies of the signal itself, by its default action
+  // Dies of the signal itself, by its default action, once the terminal is
+  // put back; with no terminal there is nothing to put back, and the
+  // default action is left as it is.
+  die,
   ignore,
 };
 
 struct SignalRule {
   int sig;
-  Way way;
-  // Only a terminal has anything to put back after these.
-  bool terminal_only;
+  Response response;
 };
 
 constexpr SignalRule signal_rules[] = {
-    {SIGINT, Way::exit_status, false},
-    {SIGTERM, Way::exit_status, false},
-    {SIGQUIT, Way::exit_status, false},
-    {SIGHUP, Way::hang_up, false},
+    {SIGINT, Response::exit_status},
+    {SIGTERM, Response::exit_status},
+    {SIGQUIT, Response::exit_status},
+    {SIGHUP, Response::hang_up},
     // A closed output is not worth dying of; its writes fail instead.
-    {SIGPIPE, Way::ignore, false},
+    {SIGPIPE, Response::ignore},
     // A file-size limit makes a record-file write fail, reported as such.
-    {SIGXFSZ, Way::ignore, false},
+    {SIGXFSZ, Response::ignore},
     // Crashes.
-    {SIGSEGV, Way::die, true},
-    {SIGBUS, Way::die, true},
-    {SIGFPE, Way::die, true},
-    {SIGILL, Way::die, true},
-    {SIGABRT, Way::die, true},
-    {SIGTRAP, Way::die, true},
-    {SIGSYS, Way::die, true},
+    {SIGSEGV, Response::die},
+    {SIGBUS, Response::die},
+    {SIGFPE, Response::die},
+    {SIGILL, Response::die},
+    {SIGABRT, Response::die},
+    {SIGTRAP, Response::die},
+    {SIGSYS, Response::die},
     // Signals nobody is meant to send a desk program, which end it all the same.
-    {SIGUSR1, Way::die, true},
-    {SIGUSR2, Way::die, true},
-    {SIGALRM, Way::die, true},
-    {SIGVTALRM, Way::die, true},
-    {SIGPROF, Way::die, true},
-    {SIGXCPU, Way::die, true},
+    {SIGUSR1, Response::die},
+    {SIGUSR2, Response::die},
+    {SIGALRM, Response::die},
+    {SIGVTALRM, Response::die},
+    {SIGPROF, Response::die},
+    {SIGXCPU, Response::die},
 #ifdef SIGPWR
-    {SIGPWR, Way::die, true},
+    {SIGPWR, Response::die},
 #endif
 #ifdef SIGSTKFLT
-    {SIGSTKFLT, Way::die, true},
+    {SIGSTKFLT, Response::die},
 #endif
     // SIGPOLL by its other name: asynchronous input nobody asked for.
-    {SIGIO, Way::die, true},
+    {SIGIO, Response::die},
 };
 
 // The stops a terminal's job control sends: Ctrl+Z, and a read or a mode
@@ -135,7 +139,8 @@ bool enter_raw_mode() {
   }
 }
 
-// The steps every way out takes, in a handler as well as at the end.
+// The steps taken at every signal that ends the program, in its handler,
+// and at the end.
 void leave_tidy() {
   if (line_open != 0) {
     write_fd(screen_fd, "\n", 1);
@@ -146,7 +151,7 @@ void leave_tidy() {
 
 void on_exit_status(int sig) {
   leave_tidy();
-  _exit(128 + sig);
+  _exit(status_of_signal_zero + sig);
 }
 
 void on_hang_up(int) {
@@ -181,17 +186,17 @@ void install(int sig, void (*handler)(int), int flags) {
 }
 
 void install(const SignalRule& rule) {
-  switch (rule.way) {
-    case Way::exit_status:
+  switch (rule.response) {
+    case Response::exit_status:
       install(rule.sig, on_exit_status, 0);
       return;
-    case Way::hang_up:
+    case Response::hang_up:
       install(rule.sig, on_hang_up, 0);
       return;
-    case Way::die:
+    case Response::die:
       install(rule.sig, on_die, 0);
       return;
-    case Way::ignore:
+    case Response::ignore:
       install(rule.sig, SIG_IGN, 0);
       return;
   }
@@ -275,7 +280,8 @@ void on_resize(int) { tell_reader(resized_word); }
 
 // Empties the notices; says which words were there.
 void take_words(bool& continued, bool& resized) {
-  char words[64];
+  constexpr std::size_t words_at_once = 64;
+  char words[words_at_once];
   ssize_t got = 0;
   while ((got = ::read(notice_read, words, sizeof words)) > 0) {
     for (ssize_t i = 0; i < got; ++i) {
@@ -286,17 +292,18 @@ void take_words(bool& continued, bool& resized) {
 }
 
 void on_terminate() {
-  restore_terminal();
+  restore_console();
   std::abort();
 }
 
 }  // namespace
 
-bool guard_terminal(int in_fd, int out_fd) {
-  screen_fd = out_fd;
+bool guard_console() {
+  const int in_fd = STDIN_FILENO;
+  screen_fd = STDOUT_FILENO;
   const bool terminal = isatty(in_fd) != 0 && tcgetattr(in_fd, &saved_mode) == 0;
   for (const SignalRule& rule : signal_rules) {
-    if (terminal || !rule.terminal_only) {
+    if (terminal || rule.response != Response::die) {
       install(rule);
     }
   }
@@ -339,7 +346,7 @@ bool guard_terminal(int in_fd, int out_fd) {
   return true;
 }
 
-void restore_terminal() {
+void restore_console() {
   raw_wanted = 0;
   leave_raw_mode();
 }

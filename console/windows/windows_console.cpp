@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "console/exit_status.h"
 #include "console/line_input/echo_steps.h"
 #include "console/line_input/escape_sequences.h"
 #include "console/line_input/line_editor.h"
@@ -72,12 +73,13 @@ bool is_console(HANDLE handle) {
   return GetConsoleMode(handle, &mode) != 0;
 }
 
-}  // namespace
-
+// Writes `bytes` to the standard error stream, as UTF-16 on a console.
 void write_error(std::string_view bytes) {
   HANDLE errors = GetStdHandle(STD_ERROR_HANDLE);
   write_all(errors, is_console(errors), bytes);
 }
+
+}  // namespace
 
 WindowsConsole::WindowsConsole()
     : in_(GetStdHandle(STD_INPUT_HANDLE)), out_(GetStdHandle(STD_OUTPUT_HANDLE)),
@@ -91,6 +93,15 @@ WindowsConsole::WindowsConsole()
 WindowsConsole::~WindowsConsole() {
   finish();
   restore_console();
+}
+
+void WindowsConsole::end_of_input() {
+  // The notice starts on a line of its own.
+  finish();
+  restore_console();
+  write_error(end_of_input_notice);
+  // Nothing else is left to tidy: no record file is ever held open.
+  ExitProcess(status_end_of_input);
 }
 
 void WindowsConsole::write_out(std::string_view bytes) {
@@ -203,8 +214,7 @@ LineEditor WindowsConsole::begin_typed_line() {
   const std::size_t width = GetConsoleScreenBufferInfo(out_, &info) != 0 && info.dwSize.X > 0
                                 ? static_cast<std::size_t>(info.dwSize.X)
                                 : ScreenSize{}.cols;
-  LineEditor editor =
-      begin_line(after_text(prompt_, {}, width).col, width, last_drawn_char(prompt_));
+  LineEditor editor = begin_line_after(prompt_, width);
   echo_place_ = {editor.start, 0, width};
   if (screen_.console && !screen_.virtual_terminal &&
       GetConsoleScreenBufferInfo(out_, &info) != 0) {

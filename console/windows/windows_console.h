@@ -32,10 +32,7 @@ class WindowsConsole final : public ConsolePort, private InputSource {
   bool collect_line(std::string& line) override;
   bool wait_key() override;
   void clear() override;
-
-  // When the cursor stands after text on its line, writes one line end:
-  // whatever comes after the program starts on a line of its own.
-  void finish();
+  [[noreturn]] void end_of_input() override;
 
  private:
   // Where a typed line's echo goes on a console that shows escape
@@ -51,6 +48,9 @@ class WindowsConsole final : public ConsolePort, private InputSource {
   bool read_keys(std::vector<Key>& keys, LineEditor* editing) override;
   std::size_t read_bytes(char* buffer, std::size_t size) override;
   void write_echo(std::string_view echo) override;
+  // When the cursor stands after text on its line, writes one line end:
+  // whatever comes after the program starts on a line of its own.
+  void finish();
   // An empty line begun where the prompt left the cursor, and the place
   // of its echo.
   LineEditor begin_typed_line();
@@ -71,8 +71,5 @@ class WindowsConsole final : public ConsolePort, private InputSource {
   // What the cursor's line shows before it: the prompt a line is typed after.
   std::string prompt_;
 };
-
-// Writes `bytes` to the standard error stream, as UTF-16 on a console.
-void write_error(std::string_view bytes);
 
 }  // namespace noxel

@@ -10,6 +10,7 @@
 
 #include "common/entry.h"
 #include "tests/support/case_name.h"
+#include "tests/support/end_of_input.h"
 #include "tests/support/repeat.h"
 
 namespace noxel {
@@ -53,6 +54,7 @@ class LinesPort final : public ConsolePort {
     return true;
   }
   void clear() override { written += "<clear>"; }
+  [[noreturn]] void end_of_input() override { throw testing::EndOfInput{}; }
 
   std::string written;
   std::vector<std::string> written_at_collect;
@@ -508,8 +510,9 @@ TEST_P(EndingInput, ThrowsAndNeverLoops) {
   for (const Read read : c.reads_before) {
     perform(console, read);
   }
-  EXPECT_THROW(perform(console, c.last), EndOfInput);
-  EXPECT_THROW(perform(console, c.last), EndOfInput);  // and again, never a stale answer
+  EXPECT_THROW(perform(console, c.last), testing::EndOfInput);
+  // And again, never a stale answer.
+  EXPECT_THROW(perform(console, c.last), testing::EndOfInput);
   EXPECT_EQ(port.collects, c.collects);
 }
 

@@ -111,7 +111,6 @@ void Session::run() {
   try {
     status = run_dialogue(desk);
   } catch (const EndOfInput&) {
-    flush(console);
     input_ended = true;
   }
 }

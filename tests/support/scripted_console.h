@@ -13,6 +13,7 @@
 #include "console/console.h"
 #include "console/console_port.h"
 #include "register/desk.h"
+#include "tests/support/end_of_input.h"
 #include "tests/support/file_bytes.h"
 
 namespace noxel::testing {
@@ -79,6 +80,7 @@ class ScriptedConsole final : public ConsolePort {
   bool collect_line(std::string& line) override;
   bool wait_key() override;
   void clear() override;
+  [[noreturn]] void end_of_input() override { throw EndOfInput{}; }
 
   // screens[0] is what stood before the first clear.
   std::vector<std::string> screens{std::string()};
