@@ -10,7 +10,11 @@ namespace noxel {
 
 class ConsolePort {
  public:
+  ConsolePort() = default;
   virtual ~ConsolePort() = default;
+  // A port stands for the one screen and keyboard there are.
+  ConsolePort(const ConsolePort&) = delete;
+  ConsolePort& operator=(const ConsolePort&) = delete;
   // Puts bytes on the screen as they stand.
   virtual void write(std::string_view bytes) = 0;
   // Collects the next typed line, echoed as it is typed, without its line

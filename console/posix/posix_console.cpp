@@ -18,6 +18,10 @@ namespace noxel {
 
 namespace {
 
+// The console is the standard input and output.
+constexpr int in_fd = STDIN_FILENO;
+constexpr int out_fd = STDOUT_FILENO;
+
 // How long an Esc waits for the rest of a sequence, and the first byte of a
 // character for the rest of it, before it counts alone.
 constexpr int escape_timeout_ms = 75;
@@ -93,8 +97,8 @@ enum class Ready { input, noticed, timed_out };
 
 // Waits for keys, for the notice of a continuation or a resize, or for the
 // timeout (-1: none) to pass.
-Ready wait_for_input(int in_fd, int notices, int timeout_ms) {
-  pollfd ready[] = {{in_fd, POLLIN, 0}, {notices, POLLIN, 0}};
+Ready wait_for_input(int keys_fd, int notices, int timeout_ms) {
+  pollfd ready[] = {{keys_fd, POLLIN, 0}, {notices, POLLIN, 0}};
   for (;;) {
     const int count = poll(ready, notices < 0 ? 1 : 2, timeout_ms);
     if (count < 0 && errno == EINTR) {
@@ -112,13 +116,35 @@ Ready wait_for_input(int in_fd, int notices, int timeout_ms) {
   }
 }
 
+// Writes all of `bytes` to the screen.
+void write_out(std::string_view bytes) {
+  note_line_open(leaves_line_open(bytes, line_is_open()));
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(out_fd, bytes.data(), bytes.size());
+    if (put < 0) {
+      if (errno == EINTR || wait_ready(out_fd, POLLOUT)) {
+        continue;
+      }
+      return;  // a closed or vanished screen: nothing more can be shown
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
+ScreenSize screen_size() {
+  winsize size{};
+  if (ioctl(out_fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    return {};
+  }
+  return {size.ws_row, size.ws_col};
+}
+
 }  // namespace
 
 PosixConsole::PosixConsole()
-    : in_fd_(STDIN_FILENO), out_fd_(STDOUT_FILENO), terminal_(guard_console()),
-      own_keys_fd_(terminal_ ? open_without_waiting(in_fd_) : -1),
-      keys_fd_(own_keys_fd_ >= 0 ? own_keys_fd_ : in_fd_),
-      redraws_(terminal_ && isatty(out_fd_) != 0), shown_limit_(screenful_bytes(ScreenSize{})) {}
+    : terminal_(guard_console()), own_keys_fd_(terminal_ ? open_without_waiting(in_fd) : -1),
+      keys_fd_(own_keys_fd_ >= 0 ? own_keys_fd_ : in_fd),
+      redraws_(terminal_ && isatty(out_fd) != 0), shown_limit_(screenful_bytes(ScreenSize{})) {}
 
 PosixConsole::~PosixConsole() {
   finish();
@@ -137,20 +163,6 @@ void PosixConsole::end_of_input() {
   (void)ignored;
   // Nothing else is left to tidy: no record file is ever held open.
   _exit(status_end_of_input);
-}
-
-void PosixConsole::write_out(std::string_view bytes) {
-  note_line_open(leaves_line_open(bytes, line_is_open()));
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(out_fd_, bytes.data(), bytes.size());
-    if (put < 0) {
-      if (errno == EINTR || wait_ready(out_fd_, POLLOUT)) {
-        continue;
-      }
-      return;  // a closed or vanished screen: nothing more can be shown
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
 }
 
 void PosixConsole::write_staged() {
@@ -177,7 +189,7 @@ bool PosixConsole::clears_with_escape() {
     return true;
   }
   if (out_terminal_ < 0) {
-    out_terminal_ = isatty(out_fd_) != 0 ? 1 : 0;
+    out_terminal_ = isatty(out_fd) != 0 ? 1 : 0;
   }
   return out_terminal_ == 1;
 }
@@ -209,14 +221,6 @@ void PosixConsole::remember(std::string_view shown) {
     shown_.erase(0, shown_.size() - last_screen_rows(shown_, size).size());
     shown_limit_ = screenful_bytes(size);
   }
-}
-
-ScreenSize PosixConsole::screen_size() const {
-  winsize size{};
-  if (ioctl(out_fd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
-    return {};
-  }
-  return {size.ws_row, size.ws_col};
 }
 
 std::string_view PosixConsole::prompt_line() const {
@@ -271,7 +275,7 @@ bool PosixConsole::read_keys(std::vector<Key>& keys, LineEditor* editing) {
 }
 
 std::size_t PosixConsole::read_bytes(char* buffer, std::size_t size) {
-  return static_cast<std::size_t>(read_some(in_fd_, buffer, size));
+  return static_cast<std::size_t>(read_some(in_fd, buffer, size));
 }
 
 void PosixConsole::write_echo(std::string_view echo) { write_out(echo); }

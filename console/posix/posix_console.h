@@ -23,8 +23,6 @@ class PosixConsole final : public ConsolePort, private InputSource {
   PosixConsole();
   // Finishes, then restores the terminal.
   ~PosixConsole() override;
-  PosixConsole(const PosixConsole&) = delete;
-  PosixConsole& operator=(const PosixConsole&) = delete;
 
   // A screen's first text goes out with the clear before it, once the next
   // read, key wait or clear needs it, or at the end.
@@ -42,18 +40,14 @@ class PosixConsole final : public ConsolePort, private InputSource {
   // text on its line, one line end, in one write: whatever comes after the
   // program (a shell prompt, a message) starts on a line of its own.
   void finish();
-  void write_out(std::string_view bytes);
   void write_staged();
   void remember(std::string_view shown);
-  ScreenSize screen_size() const;
   // The last line of what the screen shows since the last clear: the
   // prompt a line is typed after.
   std::string_view prompt_line() const;
   void redraw(LineEditor* editing);
   bool clears_with_escape();
 
-  int in_fd_;
-  int out_fd_;
   bool terminal_;
   // The keys are read without waiting, from the terminal opened again, and
   // waited for only together with the notices: the terminal may say it has

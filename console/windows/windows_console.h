@@ -25,8 +25,6 @@ class WindowsConsole final : public ConsolePort, private InputSource {
   WindowsConsole();
   // Finishes, then restores the console.
   ~WindowsConsole() override;
-  WindowsConsole(const WindowsConsole&) = delete;
-  WindowsConsole& operator=(const WindowsConsole&) = delete;
 
   void write(std::string_view bytes) override;
   bool collect_line(std::string& line) override;
