@@ -25,9 +25,13 @@
 #include "console/line_input/key_decoder.h"
 #include "console/line_input/line_editor.h"
 #include "screen.h"
+#include "screens.h"
+#include "tests/support/repeat.h"
 
 namespace noxel::terminal_test {
 namespace {
+
+using testing::repeat;
 
 const std::string wang = "\xE7\x8E\x8B";  // 王, a wide character
 const std::string xiao = "\xE5\xB0\x8F";  // 小
@@ -50,14 +54,6 @@ struct EchoCase {
 
 void PrintTo(const EchoCase& row, std::ostream* out) { *out << row.label; }
 
-std::string repeat(std::size_t n, const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < n; ++i) {
-    out += text;
-  }
-  return out;
-}
-
 class EditedLine : public ::testing::TestWithParam<EchoCase> {};
 
 TEST_P(EditedLine, ShowsWhatTheLineHolds) {
@@ -66,8 +62,7 @@ TEST_P(EditedLine, ShowsWhatTheLineHolds) {
   Screen edited(height, c.width);
   edited.feed(c.prompt);
   const auto width = static_cast<std::size_t>(c.width);
-  LineEditor editor =
-      begin_line(after_text(c.prompt, {}, width).col, width, last_drawn_char(c.prompt));
+  LineEditor editor = begin_line_after(c.prompt, width);
   KeyDecoder decoder;
   std::vector<Key> keys;
   for (const char byte : c.typed) {
@@ -91,8 +86,6 @@ TEST_P(EditedLine, ShowsWhatTheLineHolds) {
   EXPECT_EQ(edited.all_rows(), fresh.all_rows()) << edited.dump() << fresh.dump();
   EXPECT_EQ(edited.cursor(), fresh.cursor()) << edited.dump() << fresh.dump();
 }
-
-const std::string name_prompt = "Name (One string only):";
 
 INSTANTIATE_TEST_SUITE_P(
     Widths, EditedLine,

@@ -10,15 +10,15 @@
 
 #include "pty_program.h"
 #include "screens.h"
+#include "walks.h"
 #include "workspace.h"
 
 namespace noxel::terminal_test {
 namespace {
 
-const std::string prompt = "Name (One string only):";  // 23 columns
-const std::string wang = "\xE7\x8E\x8B";               // 王, a wide character
-const std::string xiao = "\xE5\xB0\x8F";               // 小
-const std::string ming = "\xE6\x98\x8E";               // 明
+const std::string wang = "\xE7\x8E\x8B";  // 王, a wide character
+const std::string xiao = "\xE5\xB0\x8F";  // 小
+const std::string ming = "\xE6\x98\x8E";  // 明
 
 std::string backspaces(std::size_t n) { return std::string(n, '\x7f'); }
 
@@ -35,7 +35,7 @@ void PrintTo(const WidthCase& row, std::ostream* out) { *out << row.label; }
 
 int prompt_row(const Screen& screen) {
   for (int r = 0; r < screen.height(); ++r) {
-    if (screen.row(r).starts_with(prompt)) {
+    if (screen.row(r).starts_with(name_prompt)) {
       return r;
     }
   }
@@ -58,15 +58,10 @@ bool shows_below_prompt(const Screen& screen, const std::vector<std::string>& ro
 
 // Through the welcome key and Input to the first name prompt, on a window
 // `width` columns wide.
-void to_name_prompt(PtyProgram& program, int width) {
-  ASSERT_TRUE(program.wait_for_text(welcome_last_line)) << program.screen().dump();
-  program.type("x");
-  ASSERT_TRUE(program.wait_for_screen(start_menu)) << program.screen().dump();
+void to_name_prompt_on(PtyProgram& program, int width) {
+  ASSERT_NO_FATAL_FAILURE(past_the_welcome(program));
   program.resize(Screen::rows, width);
-  program.type("1\r");
-  ASSERT_TRUE(program.wait_for_text("cancel):")) << program.screen().dump();
-  program.type("1\r");
-  ASSERT_TRUE(program.wait_for_text(prompt)) << program.screen().dump();
+  ASSERT_NO_FATAL_FAILURE(to_name_prompt(program));
 }
 
 class NamePrompt : public ::testing::TestWithParam<WidthCase> {};
@@ -75,7 +70,7 @@ TEST_P(NamePrompt, ShowsTheNameThatIsStored) {
   const WidthCase& c = GetParam();
   Workspace workspace("1995-03-05 14:07:00");
   PtyProgram program(workspace);
-  ASSERT_NO_FATAL_FAILURE(to_name_prompt(program, c.width));
+  ASSERT_NO_FATAL_FAILURE(to_name_prompt_on(program, c.width));
 
   program.type(c.keys);
   ASSERT_TRUE(program.wait_until([&c](const Screen& s) { return shows_below_prompt(s, c.rows); }))
@@ -95,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WidthCase{"WideCharacterRubbedOut",
                                 80,
                                 wang + xiao + ming + backspaces(1) + ming,
-                                {prompt + wang + xiao + ming},
+                                {name_prompt + wang + xiao + ming},
                                 {0, 29},
                                 wang + xiao + ming},
                       // 7 A's fill the row; Backspace; 10 B's wrap onto the next row, and
@@ -104,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 30,
                                 std::string(7, 'A') + backspaces(1) + std::string(10, 'B') +
                                     backspaces(12),
-                                {prompt + "AAAA"},
+                                {name_prompt + "AAAA"},
                                 {0, 27},
                                 "AAAA"},
                       // One column is left after the prompt: a wide character starts the
@@ -112,13 +107,13 @@ INSTANTIATE_TEST_SUITE_P(
                       WidthCase{"WideCharacterDoesNotFit",
                                 24,
                                 wang + xiao + backspaces(2) + ming,
-                                {prompt, ming},
+                                {name_prompt, ming},
                                 {1, 2},
                                 ming},
                       WidthCase{"WideCharactersAtTheMargin",
                                 27,
                                 wang + xiao + ming + backspaces(1) + "a",
-                                {prompt + wang + xiao, "a"},
+                                {name_prompt + wang + xiao, "a"},
                                 {1, 1},
                                 wang + xiao + "a"}),
     [](const ::testing::TestParamInfo<WidthCase>& row) { return std::string(row.param.label); });
@@ -128,17 +123,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NamePromptResized, BackspaceCountsAtTheNewWidth) {
   Workspace workspace("1995-03-05 14:07:00");
   PtyProgram program(workspace);
-  ASSERT_NO_FATAL_FAILURE(to_name_prompt(program, Screen::cols));
+  ASSERT_NO_FATAL_FAILURE(to_name_prompt_on(program, Screen::cols));
   program.type(std::string(10, 'A'));
-  ASSERT_TRUE(program.wait_for_text(prompt + std::string(10, 'A'))) << program.screen().dump();
+  ASSERT_TRUE(program.wait_for_text(name_prompt + std::string(10, 'A'))) << program.screen().dump();
 
   program.resize(Screen::rows, 30);
   ASSERT_TRUE(program.wait_until([](const Screen& s) {
-    return shows_below_prompt(s, {prompt + "AAAAAAA", "AAA"});
+    return shows_below_prompt(s, {name_prompt + "AAAAAAA", "AAA"});
   })) << program.screen().dump();
   program.type(backspaces(4) + "B");
   ASSERT_TRUE(program.wait_until([](const Screen& s) {
-    return shows_below_prompt(s, {prompt + "AAAAAAB"});
+    return shows_below_prompt(s, {name_prompt + "AAAAAAB"});
   })) << program.screen().dump();
   const int top = prompt_row(program.screen());
   // The row is full: the cursor holds the wrap on its last column.

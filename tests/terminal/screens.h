@@ -8,6 +8,9 @@ namespace noxel::terminal_test {
 
 inline const std::string welcome_last_line = "Press any key to continue.....";
 
+// Asked for each name: 23 columns.
+inline const std::string name_prompt = "Name (One string only):";
+
 inline const std::vector<std::string> start_menu = {
     "Enter selection number:",
     "",

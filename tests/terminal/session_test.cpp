@@ -7,6 +7,7 @@
 
 #include "pty_program.h"
 #include "screens.h"
+#include "walks.h"
 #include "workspace.h"
 
 namespace noxel::terminal_test {
@@ -17,19 +18,15 @@ namespace {
 TEST(Session, SearchModifyAndCalculateWithTheClockMoving) {
   Workspace workspace("1995-03-05 14:07:00");
   PtyProgram program(workspace);
-  ASSERT_SHOWN(program.wait_for_text(welcome_last_line));
-  program.type("x");
-  ASSERT_SHOWN(program.wait_for_screen(start_menu));
-  program.type("1\r");
-  ASSERT_SHOWN(program.wait_for_text("Enter number of entry ('0' to cancel):"));
-  program.type("2\r");
+  ASSERT_NO_FATAL_FAILURE(past_the_welcome(program));
+  ASSERT_NO_FATAL_FAILURE(to_name_prompt(program, 2));
 
   // Each prompt is up before the clock moves: the In time is when the name
   // was typed, not when it was asked for.
-  ASSERT_SHOWN(program.wait_for_row(2, "Name (One string only):"));
+  ASSERT_SHOWN(program.wait_for_row(2, name_prompt));
   workspace.set_clock("1995-03-05 14:10:00");
   program.type("Alfa\r");
-  ASSERT_SHOWN(program.wait_for_row(4, "Name (One string only):"));
+  ASSERT_SHOWN(program.wait_for_row(4, name_prompt));
   workspace.set_clock("1995-03-05 14:15:00");
   program.type("Alfa\r");
   ASSERT_SHOWN(program.wait_for_screen(main_menu));
@@ -64,7 +61,7 @@ TEST(Session, SearchModifyAndCalculateWithTheClockMoving) {
       "2.No",
   }));
   program.type("1\r");
-  ASSERT_SHOWN(program.wait_for_row(8, "Name (One string only):"));
+  ASSERT_SHOWN(program.wait_for_row(8, name_prompt));
   workspace.set_clock("1995-03-05 15:42:00");
   program.type("Delta\r");
   ASSERT_SHOWN(program.wait_for_row(11, "Press any key to continue......."));

@@ -17,6 +17,7 @@
 
 #include "pty_program.h"
 #include "screens.h"
+#include "walks.h"
 #include "workspace.h"
 
 namespace noxel::terminal_test {
@@ -37,22 +38,17 @@ struct StopCase {
 
 void PrintTo(const StopCase& row, std::ostream* out) { *out << row.label; }
 
-const std::string prompt = "Name (One string only):";
 const std::vector<std::string> typed_so_far = {
     "Enter number of entry ('0' to cancel):1",
     "",
-    prompt + "Al",
+    name_prompt + "Al",
 };
 
 // Takes the program to the first name prompt and types "Al" there.
 void type_half_a_name(PtyProgram& program) {
-  ASSERT_SHOWN(program.wait_for_text(welcome_last_line));
-  program.type("x");
-  ASSERT_SHOWN(program.wait_for_screen(start_menu));
-  program.type("1\r");
-  ASSERT_SHOWN(program.wait_for_text("Enter number of entry ('0' to cancel):"));
-  program.type("1\r");
-  ASSERT_SHOWN(program.wait_for_row(2, prompt));
+  ASSERT_NO_FATAL_FAILURE(past_the_welcome(program));
+  ASSERT_NO_FATAL_FAILURE(to_name_prompt(program));
+  ASSERT_SHOWN(program.wait_for_row(2, name_prompt));
   program.type("Al");
   ASSERT_SHOWN(program.wait_for_screen(typed_so_far));
 }
@@ -106,7 +102,7 @@ TEST_P(StoppedInAName, ContinuesWithTheScreenShownAgainAndTheNameWhole) {
   ASSERT_SHOWN(program.wait_for_screen(typed_so_far));
   EXPECT_EQ(program.screen().cursor(), (Cursor{2, 25})) << program.screen().dump();
   program.type("fa");
-  ASSERT_SHOWN(program.wait_for_row(2, prompt + "Alfa"));
+  ASSERT_SHOWN(program.wait_for_row(2, name_prompt + "Alfa"));
   program.type("\r");
   ASSERT_SHOWN(program.wait_for_screen(main_menu));
   EXPECT_EQ(workspace.file("data1.txt"),
@@ -160,7 +156,7 @@ TEST(StoppedWithFgTypedBehind, ComesBackInItsOwnModeWithTheScreenDrawnAgain) {
   ASSERT_SHOWN(program.wait_for_screen(typed_so_far));
   EXPECT_EQ(program.screen().cursor(), (Cursor{2, 25})) << program.screen().dump();
   program.type("fa");
-  ASSERT_SHOWN(program.wait_for_row(2, prompt + "Alfa"));
+  ASSERT_SHOWN(program.wait_for_row(2, name_prompt + "Alfa"));
   program.type("\r");
   ASSERT_SHOWN(program.wait_for_screen(main_menu));
   EXPECT_EQ(workspace.file("data1.txt"),
@@ -228,7 +224,7 @@ TEST(NoJobControl, CtrlZLeavesTheKeysReadAsBefore) {
   ASSERT_SHOWN(program.wait_for_screen(typed_so_far));
   EXPECT_EQ(describe(program.mode()), describe(own_mode));
   program.type("fa");
-  ASSERT_SHOWN(program.wait_for_row(2, prompt + "Alfa"));
+  ASSERT_SHOWN(program.wait_for_row(2, name_prompt + "Alfa"));
   program.type("\r");
   ASSERT_SHOWN(program.wait_for_screen(main_menu));
 }

@@ -10,6 +10,7 @@
 
 #include "pty_program.h"
 #include "screens.h"
+#include "walks.h"
 #include "workspace.h"
 
 namespace noxel::terminal_test {
@@ -30,9 +31,7 @@ class StoppedAtAPrompt : public ::testing::TestWithParam<StopCase> {};
 TEST_P(StoppedAtAPrompt, EndsWithItsStatusAndTheTerminalModeRestored) {
   Workspace workspace("1995-03-05 14:07:00");
   PtyProgram program(workspace);
-  ASSERT_TRUE(program.wait_for_text(welcome_last_line)) << program.screen().dump();
-  program.type("x");
-  ASSERT_TRUE(program.wait_for_screen(start_menu)) << program.screen().dump();
+  ASSERT_NO_FATAL_FAILURE(past_the_welcome(program));
   program.type("1");
   ASSERT_TRUE(program.wait_for_row(4, "1")) << program.screen().dump();
   // Otherwise "restored" would prove nothing.

@@ -8,6 +8,7 @@
 
 #include "pty_program.h"
 #include "screens.h"
+#include "walks.h"
 #include "workspace.h"
 
 namespace noxel::terminal_test {
@@ -49,19 +50,12 @@ TEST(Welcome, RulesAndCreditStandAtColumn56AndAKeyShowsTheStartMenuAlone) {
   EXPECT_EQ(program.screen().cursor(), (Cursor{4, 0}));
 }
 
-const std::string prompt = "Name (One string only):";
-
 // Through the welcome screen, ended by `welcome_key`, and Input with one
-// entry to the first name prompt.
-void to_name_prompt(PtyProgram& program, const char* welcome_key) {
-  ASSERT_TRUE(program.wait_for_text(welcome_last_line)) << program.screen().dump();
-  program.type(welcome_key);
-  ASSERT_TRUE(program.wait_for_screen(start_menu)) << program.screen().dump();
-  program.type("1\r");
-  ASSERT_TRUE(program.wait_for_text("Enter number of entry ('0' to cancel):"))
-      << program.screen().dump();
-  program.type("1\r");
-  ASSERT_TRUE(program.wait_for_row(2, prompt)) << program.screen().dump();
+// entry to the first name prompt, on row 2.
+void to_first_name_prompt(PtyProgram& program, const char* welcome_key) {
+  ASSERT_NO_FATAL_FAILURE(past_the_welcome(program, welcome_key));
+  ASSERT_NO_FATAL_FAILURE(to_name_prompt(program));
+  ASSERT_TRUE(program.wait_for_row(2, name_prompt)) << program.screen().dump();
 }
 
 // Keys typed at the first name prompt, before Enter; each gives the name Alfa.
@@ -77,10 +71,10 @@ class LineEditor : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(LineEditor, NameIsWhatTheScreenShows) {
   Workspace workspace("1995-03-05 14:07:00");
   PtyProgram program(workspace);
-  ASSERT_NO_FATAL_FAILURE(to_name_prompt(program, "x"));
+  ASSERT_NO_FATAL_FAILURE(to_first_name_prompt(program, "x"));
 
   program.type(GetParam().keys);
-  ASSERT_TRUE(program.wait_for_row(2, prompt + "Alfa")) << program.screen().dump();
+  ASSERT_TRUE(program.wait_for_row(2, name_prompt + "Alfa")) << program.screen().dump();
   EXPECT_EQ(program.screen().cursor(), (Cursor{2, 27})) << program.screen().dump();
   EXPECT_EQ(program.screen().row(1), "") << program.screen().dump();
 
@@ -151,9 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyWait,
 TEST(Keypad, ApplicationModeKeysGiveTheirCharacters) {
   Workspace workspace("1995-03-05 14:07:00");
   PtyProgram program(workspace);
-  ASSERT_TRUE(program.wait_for_text(welcome_last_line)) << program.screen().dump();
-  program.type("\x1bOp");
-  ASSERT_TRUE(program.wait_for_screen(start_menu)) << program.screen().dump();
+  ASSERT_NO_FATAL_FAILURE(past_the_welcome(program, "\x1bOp"));
   program.type("\x1bOr\x1bOM");
   ASSERT_TRUE(program.wait_for_screen({"Thank you."})) << program.screen().dump();
   EXPECT_EQ(program.wait_exit(), 0);
@@ -166,10 +158,10 @@ TEST(Keypad, ApplicationModeKeysGiveTheirCharacters) {
 TEST(Latin1Keyboard, AByteThatIsNoUtf8IsOneKeyAtOnce) {
   Workspace workspace("1995-03-05 14:07:00");
   PtyProgram program(workspace);
-  ASSERT_NO_FATAL_FAILURE(to_name_prompt(program, "\xE9"));
+  ASSERT_NO_FATAL_FAILURE(to_first_name_prompt(program, "\xE9"));
 
   program.type("Ren\xE9");
-  ASSERT_TRUE(program.wait_for_row(2, prompt + "Ren\xC3\xA9")) << program.screen().dump();
+  ASSERT_TRUE(program.wait_for_row(2, name_prompt + "Ren\xC3\xA9")) << program.screen().dump();
   EXPECT_EQ(program.screen().cursor(), (Cursor{2, 27})) << program.screen().dump();
   program.type("\r");
   ASSERT_TRUE(program.wait_for_screen(main_menu)) << program.screen().dump();
@@ -182,9 +174,7 @@ TEST(Latin1Keyboard, AByteThatIsNoUtf8IsOneKeyAtOnce) {
 TEST(Welcome, WithTheKeysPipedTheStartMenuStillStandsAlone) {
   Workspace workspace("1995-03-05 14:07:00");
   PtyProgram program(workspace, PtyProgram::Start::alone, {}, {}, PtyProgram::Streams::keys_piped);
-  ASSERT_TRUE(program.wait_for_text(welcome_last_line)) << program.screen().dump();
-  program.type("\n");
-  ASSERT_TRUE(program.wait_for_screen(start_menu)) << program.screen().dump();
+  ASSERT_NO_FATAL_FAILURE(past_the_welcome(program, "\n"));
   program.type("2\n");
   ASSERT_TRUE(program.wait_for_screen({"Thank you."})) << program.screen().dump();
   EXPECT_EQ(program.wait_exit(), 0) << program.error_output();
