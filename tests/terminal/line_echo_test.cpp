@@ -26,6 +26,7 @@
 #include "console/line_input/line_editor.h"
 #include "screen.h"
 #include "screens.h"
+#include "tests/support/case_name.h"
 #include "tests/support/repeat.h"
 
 namespace noxel::terminal_test {
@@ -46,13 +47,13 @@ const std::string hangul_a = "\xE1\x85\xA1";     // U+1161, a vowel that joins i
 const char backspace = '\x7f';
 
 struct EchoCase {
-  const char* label;
+  const char* what;
   int width;
   std::string prompt;
   std::string typed;  // as the terminal sends it
 };
 
-void PrintTo(const EchoCase& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const EchoCase& row, std::ostream* out) { *out << row.what; }
 
 class EditedLine : public ::testing::TestWithParam<EchoCase> {};
 
@@ -87,42 +88,93 @@ TEST_P(EditedLine, ShowsWhatTheLineHolds) {
   EXPECT_EQ(edited.cursor(), fresh.cursor()) << edited.dump() << fresh.dump();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Widths, EditedLine,
-    ::testing::Values(
-        // The name typed daily: a wide character rubbed out and typed again.
-        EchoCase{"WideCharacter", 80, name_prompt, wang + xiao + ming + backspace + ming},
-        EchoCase{"WideCharactersWrapping", 5, "N:", wang + xiao + ming + backspace + backspace},
-        EchoCase{"WideCharacterWrappedEarly", 5, "N:", "ab" + wang + backspace},
-        EchoCase{"WideCharacterAtTheMargin", 5, "N:", "a" + wang + backspace},
-        EchoCase{"WideCharactersOneARow", 2, "", wang + wang + wang + backspace + backspace},
-        EchoCase{"CombiningMark", 10, "N:", "e" + acute + backspace + "x"},
-        EchoCase{"CombiningMarkAtTheMargin", 3, "N:", "e" + acute + backspace},
-        // A mark typed after a Backspace joins the letter left before it.
-        EchoCase{"MarkAfterBackspace", 10, "N:", tamil_ka + tamil_aa + backspace + tamil_pulli},
-        // A mark typed first is drawn over the prompt's last character.
-        EchoCase{"CombiningMarkFirst", 10, "N:", acute + backspace + "x"},
-        EchoCase{"CombiningMarkFirstAtTheMargin", 3, "N" + wang, acute + acute + backspace},
-        // An 80-column name prompt filled to the last column, Backspace;
-        // then ten B's and thirty Backspaces: 36 A's are left.
-        EchoCase{"FilledToTheMargin", 80, name_prompt, std::string(57, 'A') + backspace},
-        EchoCase{
-            "BackOverTheLineBreak", 80, name_prompt,
-            std::string(57, 'A') + backspace + std::string(10, 'B') + std::string(30, backspace)},
-        EchoCase{"BackOverSeveralRows", 4, "N:", "abcdefghijk" + std::string(10, backspace) + "xy"},
-        EchoCase{"EmptiedOverRows", 3, "", "abcdefg" + std::string(9, backspace)},
-        EchoCase{"PromptFillsItsRow", 5, "Name:", std::string("ab") + backspace + backspace},
-        EchoCase{"PromptFillsItsRowAndStays", 5, "Name:", std::string("ab") + backspace},
-        // A format character that terminals draw in a column of its own.
-        EchoCase{"SoftHyphen", 10, "N:", "a" + soft_hyphen + backspace + "x"},
-        // A Hangul syllable typed as its letters: the vowel joins the wide
-        // consonant before it.
-        EchoCase{"HangulLetters", 10, "N:", hangul_g + hangul_a + backspace + "x"},
-        // The prompt itself takes more than one row.
-        EchoCase{"PromptWraps", 10, name_prompt, "abcdefgh" + std::string(3, backspace)},
-        EchoCase{"MixedAtThreeColumns", 3, "N:",
-                 "a" + wang + "b" + acute + "c" + repeat(3, std::string(1, backspace)) + wang}),
-    [](const ::testing::TestParamInfo<EchoCase>& row) { return std::string(row.param.label); });
+const EchoCase widths_cases[] = {
+    // The name typed daily: a wide character rubbed out and typed again.
+    {.what = "WideCharacter",
+     .width = 80,
+     .prompt = name_prompt,
+     .typed = wang + xiao + ming + backspace + ming},
+    {.what = "WideCharactersWrapping",
+     .width = 5,
+     .prompt = "N:",
+     .typed = wang + xiao + ming + backspace + backspace},
+    {.what = "WideCharacterWrappedEarly",
+     .width = 5,
+     .prompt = "N:",
+     .typed = "ab" + wang + backspace},
+    {.what = "WideCharacterAtTheMargin",
+     .width = 5,
+     .prompt = "N:",
+     .typed = "a" + wang + backspace},
+    {.what = "WideCharactersOneARow",
+     .width = 2,
+     .prompt = "",
+     .typed = wang + wang + wang + backspace + backspace},
+    {.what = "CombiningMark", .width = 10, .prompt = "N:", .typed = "e" + acute + backspace + "x"},
+    {.what = "CombiningMarkAtTheMargin",
+     .width = 3,
+     .prompt = "N:",
+     .typed = "e" + acute + backspace},
+    // A mark typed after a Backspace joins the letter left before it.
+    {.what = "MarkAfterBackspace",
+     .width = 10,
+     .prompt = "N:",
+     .typed = tamil_ka + tamil_aa + backspace + tamil_pulli},
+    // A mark typed first is drawn over the prompt's last character.
+    {.what = "CombiningMarkFirst", .width = 10, .prompt = "N:", .typed = acute + backspace + "x"},
+    {.what = "CombiningMarkFirstAtTheMargin",
+     .width = 3,
+     .prompt = "N" + wang,
+     .typed = acute + acute + backspace},
+    // An 80-column name prompt filled to the last column, Backspace;
+    // then ten B's and thirty Backspaces: 36 A's are left.
+    {.what = "FilledToTheMargin",
+     .width = 80,
+     .prompt = name_prompt,
+     .typed = std::string(57, 'A') + backspace},
+    {.what = "BackOverTheLineBreak",
+     .width = 80,
+     .prompt = name_prompt,
+     .typed = std::string(57, 'A') + backspace + std::string(10, 'B') + std::string(30, backspace)},
+    {.what = "BackOverSeveralRows",
+     .width = 4,
+     .prompt = "N:",
+     .typed = "abcdefghijk" + std::string(10, backspace) + "xy"},
+    {.what = "EmptiedOverRows",
+     .width = 3,
+     .prompt = "",
+     .typed = "abcdefg" + std::string(9, backspace)},
+    {.what = "PromptFillsItsRow",
+     .width = 5,
+     .prompt = "Name:",
+     .typed = std::string("ab") + backspace + backspace},
+    {.what = "PromptFillsItsRowAndStays",
+     .width = 5,
+     .prompt = "Name:",
+     .typed = std::string("ab") + backspace},
+    // A format character that terminals draw in a column of its own.
+    {.what = "SoftHyphen",
+     .width = 10,
+     .prompt = "N:",
+     .typed = "a" + soft_hyphen + backspace + "x"},
+    // A Hangul syllable typed as its letters: the vowel joins the wide
+    // consonant before it.
+    {.what = "HangulLetters",
+     .width = 10,
+     .prompt = "N:",
+     .typed = hangul_g + hangul_a + backspace + "x"},
+    // The prompt itself takes more than one row.
+    {.what = "PromptWraps",
+     .width = 10,
+     .prompt = name_prompt,
+     .typed = "abcdefgh" + std::string(3, backspace)},
+    {.what = "MixedAtThreeColumns",
+     .width = 3,
+     .prompt = "N:",
+     .typed = "a" + wang + "b" + acute + "c" + repeat(3, std::string(1, backspace)) + wang},
+};
+
+INSTANTIATE_TEST_SUITE_P(Widths, EditedLine, ::testing::ValuesIn(widths_cases), testing::ByWhat());
 
 }  // namespace
 }  // namespace noxel::terminal_test

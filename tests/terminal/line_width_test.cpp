@@ -10,6 +10,7 @@
 
 #include "pty_program.h"
 #include "screens.h"
+#include "tests/support/case_name.h"
 #include "walks.h"
 #include "workspace.h"
 
@@ -23,7 +24,7 @@ const std::string ming = "\xE6\x98\x8E";  // 明
 std::string backspaces(std::size_t n) { return std::string(n, '\x7f'); }
 
 struct WidthCase {
-  const char* label;
+  const char* what;
   int width;
   std::string keys;
   std::vector<std::string> rows;  // from the prompt's row down
@@ -31,7 +32,7 @@ struct WidthCase {
   std::string name;
 };
 
-void PrintTo(const WidthCase& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const WidthCase& row, std::ostream* out) { *out << row.what; }
 
 int prompt_row(const Screen& screen) {
   for (int r = 0; r < screen.height(); ++r) {
@@ -85,38 +86,38 @@ TEST_P(NamePrompt, ShowsTheNameThatIsStored) {
                                              c.name + "\r\nIn[1]\t2:7\r\n\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Widths, NamePrompt,
-    ::testing::Values(WidthCase{"WideCharacterRubbedOut",
-                                80,
-                                wang + xiao + ming + backspaces(1) + ming,
-                                {name_prompt + wang + xiao + ming},
-                                {0, 29},
-                                wang + xiao + ming},
-                      // 7 A's fill the row; Backspace; 10 B's wrap onto the next row, and
-                      // 12 Backspaces come back over the line break.
-                      WidthCase{"BackOverTheLineBreak",
-                                30,
-                                std::string(7, 'A') + backspaces(1) + std::string(10, 'B') +
-                                    backspaces(12),
-                                {name_prompt + "AAAA"},
-                                {0, 27},
-                                "AAAA"},
-                      // One column is left after the prompt: a wide character starts the
-                      // next row.
-                      WidthCase{"WideCharacterDoesNotFit",
-                                24,
-                                wang + xiao + backspaces(2) + ming,
-                                {name_prompt, ming},
-                                {1, 2},
-                                ming},
-                      WidthCase{"WideCharactersAtTheMargin",
-                                27,
-                                wang + xiao + ming + backspaces(1) + "a",
-                                {name_prompt + wang + xiao, "a"},
-                                {1, 1},
-                                wang + xiao + "a"}),
-    [](const ::testing::TestParamInfo<WidthCase>& row) { return std::string(row.param.label); });
+const WidthCase widths_cases[] = {
+    {.what = "WideCharacterRubbedOut",
+     .width = 80,
+     .keys = wang + xiao + ming + backspaces(1) + ming,
+     .rows = {name_prompt + wang + xiao + ming},
+     .cursor = {0, 29},
+     .name = wang + xiao + ming},
+    // 7 A's fill the row; Backspace; 10 B's wrap onto the next row, and
+    // 12 Backspaces come back over the line break.
+    {.what = "BackOverTheLineBreak",
+     .width = 30,
+     .keys = std::string(7, 'A') + backspaces(1) + std::string(10, 'B') + backspaces(12),
+     .rows = {name_prompt + "AAAA"},
+     .cursor = {0, 27},
+     .name = "AAAA"},
+    // One column is left after the prompt: a wide character starts the
+    // next row.
+    {.what = "WideCharacterDoesNotFit",
+     .width = 24,
+     .keys = wang + xiao + backspaces(2) + ming,
+     .rows = {name_prompt, ming},
+     .cursor = {1, 2},
+     .name = ming},
+    {.what = "WideCharactersAtTheMargin",
+     .width = 27,
+     .keys = wang + xiao + ming + backspaces(1) + "a",
+     .rows = {name_prompt + wang + xiao, "a"},
+     .cursor = {1, 1},
+     .name = wang + xiao + "a"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Widths, NamePrompt, ::testing::ValuesIn(widths_cases), testing::ByWhat());
 
 // The window made narrower while a name is typed: the line is drawn again
 // wrapped at the new width, and Backspace counts from where it now stands.

@@ -21,6 +21,7 @@
 #include "pty_program.h"
 #include "screens.h"
 #include "spawn.h"
+#include "tests/support/case_name.h"
 #include "tests/support/folder_names.h"
 #include "workspace.h"
 
@@ -53,13 +54,13 @@ const Action calculate{"data2.txt", billed, "\n1\n1\nAlfa\n6\n1\n3\n5\n", "6\r1\
 enum class Way { end_of_input, hang_up, terminate };
 
 struct KeyWaitCase {
-  const char* label;
+  const char* what;
   const Action* action;
   Way way;
   int status;
 };
 
-void PrintTo(const KeyWaitCase& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const KeyWaitCase& row, std::ostream* out) { *out << row.what; }
 
 // Waits until `name` holds `bytes`; false when `patience` runs out.
 bool file_becomes(const Workspace& workspace, const char* name, const std::string& bytes) {
@@ -104,15 +105,17 @@ TEST_P(EndedAtTheKeyWait, LeavesTheListingInItsFile) {
   EXPECT_EQ(workspace.file(c.action->file), c.action->bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, EndedAtTheKeyWait,
-    ::testing::Values(KeyWaitCase{"ModifyEndOfInput", &modify, Way::end_of_input, 1},
-                      KeyWaitCase{"ModifyHangUp", &modify, Way::hang_up, 1},
-                      KeyWaitCase{"ModifyTerminate", &modify, Way::terminate, 143},
-                      KeyWaitCase{"CalculateEndOfInput", &calculate, Way::end_of_input, 1},
-                      KeyWaitCase{"CalculateHangUp", &calculate, Way::hang_up, 1},
-                      KeyWaitCase{"CalculateTerminate", &calculate, Way::terminate, 143}),
-    [](const ::testing::TestParamInfo<KeyWaitCase>& row) { return std::string(row.param.label); });
+const KeyWaitCase ways_cases[] = {
+    {.what = "ModifyEndOfInput", .action = &modify, .way = Way::end_of_input, .status = 1},
+    {.what = "ModifyHangUp", .action = &modify, .way = Way::hang_up, .status = 1},
+    {.what = "ModifyTerminate", .action = &modify, .way = Way::terminate, .status = 143},
+    {.what = "CalculateEndOfInput", .action = &calculate, .way = Way::end_of_input, .status = 1},
+    {.what = "CalculateHangUp", .action = &calculate, .way = Way::hang_up, .status = 1},
+    {.what = "CalculateTerminate", .action = &calculate, .way = Way::terminate, .status = 143},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, EndedAtTheKeyWait, ::testing::ValuesIn(ways_cases),
+                         testing::ByWhat());
 
 // Another program holds the billing log's lock, as `flock data2.txt sleep
 // 60` would: the desk says which file it waits for, and the listing goes

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "piped_run.h"
+#include "tests/support/case_name.h"
 #include "workspace.h"
 
 namespace noxel::terminal_test {
@@ -89,7 +90,7 @@ TEST(Piped, ANameKeepsLatin1BytesAndDropsHiddenCharactersBeforeItsBound) {
 }
 
 struct EarlyEnd {
-  const char* label;
+  const char* what;
   const char* input;
   // The transcript's last line, which the end leaves ended, and only once.
   const char* last_line;
@@ -98,7 +99,7 @@ struct EarlyEnd {
   bool errors_joined = false;
 };
 
-void PrintTo(const EarlyEnd& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const EarlyEnd& row, std::ostream* out) { *out << row.what; }
 
 class PipedEndsEarly : public ::testing::TestWithParam<EarlyEnd> {};
 
@@ -115,16 +116,24 @@ TEST_P(PipedEndsEarly, EndsWithStatus1AndSaysSo) {
       << run.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Where, PipedEndsEarly,
-    ::testing::Values(
-        EarlyEnd{"NoInputAtAll", "", "Press any key to continue....."},
-        EarlyEnd{"AtTheStartMenu", "\n", "2. Exit"},
-        EarlyEnd{"AtAName", "\n1\n2\nAlfa\n", "Name (One string only):"},
-        EarlyEnd{"AtANameWithErrorsJoined", "\n1\n2\nAlfa\n", "Name (One string only):", true},
-        EarlyEnd{"AtAnAmount", "\n1\n1\nAlfa\n6\n1\n", "Enter charge per hour: RM"},
-        EarlyEnd{"AtAKeyWait", "\n1\n1\nAlfa\n2\n", "Press any key to continue........"}),
-    [](const ::testing::TestParamInfo<EarlyEnd>& row) { return std::string(row.param.label); });
+const EarlyEnd where_cases[] = {
+    {.what = "NoInputAtAll", .input = "", .last_line = "Press any key to continue....."},
+    {.what = "AtTheStartMenu", .input = "\n", .last_line = "2. Exit"},
+    {.what = "AtAName", .input = "\n1\n2\nAlfa\n", .last_line = "Name (One string only):"},
+    {.what = "AtANameWithErrorsJoined",
+     .input = "\n1\n2\nAlfa\n",
+     .last_line = "Name (One string only):",
+     .errors_joined = true},
+    {.what = "AtAnAmount",
+     .input = "\n1\n1\nAlfa\n6\n1\n",
+     .last_line = "Enter charge per hour: RM"},
+    {.what = "AtAKeyWait",
+     .input = "\n1\n1\nAlfa\n2\n",
+     .last_line = "Press any key to continue........"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Where, PipedEndsEarly, ::testing::ValuesIn(where_cases),
+                         testing::ByWhat());
 
 }  // namespace
 }  // namespace noxel::terminal_test

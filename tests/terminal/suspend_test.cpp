@@ -17,6 +17,7 @@
 
 #include "pty_program.h"
 #include "screens.h"
+#include "tests/support/case_name.h"
 #include "walks.h"
 #include "workspace.h"
 
@@ -26,7 +27,7 @@ namespace {
 #define ASSERT_SHOWN(condition) ASSERT_TRUE(condition) << program.screen().dump()
 
 struct StopCase {
-  const char* label;
+  const char* what;
   PtyProgram::Start start;
   std::function<void(PtyProgram&)> stop;
   // A stop the program sees (Ctrl+Z) puts the mode back first; SIGSTOP
@@ -36,7 +37,7 @@ struct StopCase {
   bool background_first = false;
 };
 
-void PrintTo(const StopCase& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const StopCase& row, std::ostream* out) { *out << row.what; }
 
 const std::vector<std::string> typed_so_far = {
     "Enter number of entry ('0' to cancel):1",
@@ -114,27 +115,42 @@ TEST_P(StoppedInAName, ContinuesWithTheScreenShownAgainAndTheNameWhole) {
   EXPECT_EQ(describe(program.mode()), describe(program.mode_at_start()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stops, StoppedInAName,
-    ::testing::Values(StopCase{"CtrlZThenFg", PtyProgram::Start::as_a_job,
-                               [](PtyProgram& p) { p.type("\x1a"); }, true},
-                      StopCase{"CtrlZThenBgThenFg", PtyProgram::Start::as_a_job,
-                               [](PtyProgram& p) { p.type("\x1a"); }, true, true},
-                      StopCase{"SecondCtrlZThenFg", PtyProgram::Start::as_a_job,
-                               [](PtyProgram& p) {
-                                 stopped_once_before(p);
-                                 p.type("\x1a");
-                               },
-                               true},
-                      // The stops a job meets when it reads or sets the terminal from the
-                      // background, sent here while it is in the foreground.
-                      StopCase{"TerminalReadStopThenFg", PtyProgram::Start::as_a_job,
-                               [](PtyProgram& p) { p.signal_foreground(SIGTTIN); }, true},
-                      StopCase{"TerminalWriteStopThenFg", PtyProgram::Start::as_a_job,
-                               [](PtyProgram& p) { p.signal_foreground(SIGTTOU); }, true},
-                      StopCase{"StopSignalThenContinue", PtyProgram::Start::alone,
-                               [](PtyProgram& p) { p.send_signal(SIGSTOP); }, false}),
-    [](const ::testing::TestParamInfo<StopCase>& row) { return std::string(row.param.label); });
+const StopCase stops_cases[] = {
+    {.what = "CtrlZThenFg",
+     .start = PtyProgram::Start::as_a_job,
+     .stop = [](PtyProgram& p) { p.type("\x1a"); },
+     .mode_restored_while_stopped = true},
+    {.what = "CtrlZThenBgThenFg",
+     .start = PtyProgram::Start::as_a_job,
+     .stop = [](PtyProgram& p) { p.type("\x1a"); },
+     .mode_restored_while_stopped = true,
+     .background_first = true},
+    {.what = "SecondCtrlZThenFg",
+     .start = PtyProgram::Start::as_a_job,
+     .stop =
+         [](PtyProgram& p) {
+           stopped_once_before(p);
+           p.type("\x1a");
+         },
+     .mode_restored_while_stopped = true},
+    // The stops a job meets when it reads or sets the terminal from the
+    // background, sent here while it is in the foreground.
+    {.what = "TerminalReadStopThenFg",
+     .start = PtyProgram::Start::as_a_job,
+     .stop = [](PtyProgram& p) { p.signal_foreground(SIGTTIN); },
+     .mode_restored_while_stopped = true},
+    {.what = "TerminalWriteStopThenFg",
+     .start = PtyProgram::Start::as_a_job,
+     .stop = [](PtyProgram& p) { p.signal_foreground(SIGTTOU); },
+     .mode_restored_while_stopped = true},
+    {.what = "StopSignalThenContinue",
+     .start = PtyProgram::Start::alone,
+     .stop = [](PtyProgram& p) { p.send_signal(SIGSTOP); },
+     .mode_restored_while_stopped = false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Stops, StoppedInAName, ::testing::ValuesIn(stops_cases),
+                         testing::ByWhat());
 
 // Ctrl+Z with `fg` and Enter right behind it in one write, as a fast
 // typist, a paste or tmux's send-keys give them: the keys after the stop are

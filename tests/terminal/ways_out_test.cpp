@@ -10,6 +10,7 @@
 
 #include "pty_program.h"
 #include "screens.h"
+#include "tests/support/case_name.h"
 #include "walks.h"
 #include "workspace.h"
 
@@ -17,14 +18,14 @@ namespace noxel::terminal_test {
 namespace {
 
 struct StopCase {
-  const char* label;
+  const char* what;
   std::function<void(PtyProgram&)> stop;
   int status;
   // Killed by the signal itself, rather than exiting with the status.
   bool killed_by_signal;
 };
 
-void PrintTo(const StopCase& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const StopCase& row, std::ostream* out) { *out << row.what; }
 
 class StoppedAtAPrompt : public ::testing::TestWithParam<StopCase> {};
 
@@ -45,35 +46,73 @@ TEST_P(StoppedAtAPrompt, EndsWithItsStatusAndTheTerminalModeRestored) {
   EXPECT_EQ(program.screen().cursor(), (Cursor{5, 0})) << program.screen().dump();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, StoppedAtAPrompt,
-    ::testing::Values(
-        StopCase{"CtrlC", [](PtyProgram& p) { p.type("\x03"); }, 130, false},
-        StopCase{"CtrlBackslash", [](PtyProgram& p) { p.type("\x1c"); }, 131, false},
-        StopCase{"Terminate", [](PtyProgram& p) { p.send_signal(SIGTERM); }, 143, false},
-        StopCase{"HangUpSignal", [](PtyProgram& p) { p.send_signal(SIGHUP); }, 1, false},
-        // Signals with no meaning here end it by their own default action:
-        // one of each kind.
-        StopCase{"CrashSignal", [](PtyProgram& p) { p.send_signal(SIGSEGV); }, 128 + SIGSEGV, true},
-        StopCase{"UserSignal", [](PtyProgram& p) { p.send_signal(SIGUSR1); }, 128 + SIGUSR1, true},
-        StopCase{"PollSignal", [](PtyProgram& p) { p.send_signal(SIGIO); }, 128 + SIGIO, true},
-        StopCase{"Alarm", [](PtyProgram& p) { p.send_signal(SIGALRM); }, 128 + SIGALRM, true},
-        StopCase{"CpuTimeLimit", [](PtyProgram& p) { p.send_signal(SIGXCPU); }, 128 + SIGXCPU,
-                 true},
-        StopCase{"PowerFailure", [](PtyProgram& p) { p.send_signal(SIGPWR); }, 128 + SIGPWR, true},
-        StopCase{"LastRealTimeSignal", [](PtyProgram& p) { p.send_signal(SIGRTMAX); },
-                 128 + SIGRTMAX, true}),
-    [](const ::testing::TestParamInfo<StopCase>& row) { return std::string(row.param.label); });
+const StopCase ways_cases[] = {
+    {.what = "CtrlC",
+     .stop = [](PtyProgram& p) { p.type("\x03"); },
+     .status = 130,
+     .killed_by_signal = false},
+    {.what = "CtrlBackslash",
+     .stop = [](PtyProgram& p) { p.type("\x1c"); },
+     .status = 131,
+     .killed_by_signal = false},
+    {.what = "Terminate",
+     .stop = [](PtyProgram& p) { p.send_signal(SIGTERM); },
+     .status = 143,
+     .killed_by_signal = false},
+    {.what = "HangUpSignal",
+     .stop = [](PtyProgram& p) { p.send_signal(SIGHUP); },
+     .status = 1,
+     .killed_by_signal = false},
+    // Signals with no meaning here end it by their own default action:
+    // one of each kind.
+    {.what = "CrashSignal",
+     .stop = [](PtyProgram& p) { p.send_signal(SIGSEGV); },
+     .status = 128 + SIGSEGV,
+     .killed_by_signal = true},
+    {.what = "UserSignal",
+     .stop = [](PtyProgram& p) { p.send_signal(SIGUSR1); },
+     .status = 128 + SIGUSR1,
+     .killed_by_signal = true},
+    {.what = "PollSignal",
+     .stop = [](PtyProgram& p) { p.send_signal(SIGIO); },
+     .status = 128 + SIGIO,
+     .killed_by_signal = true},
+    {.what = "Alarm",
+     .stop = [](PtyProgram& p) { p.send_signal(SIGALRM); },
+     .status = 128 + SIGALRM,
+     .killed_by_signal = true},
+    {.what = "CpuTimeLimit",
+     .stop = [](PtyProgram& p) { p.send_signal(SIGXCPU); },
+     .status = 128 + SIGXCPU,
+     .killed_by_signal = true},
+    {.what = "PowerFailure",
+     .stop = [](PtyProgram& p) { p.send_signal(SIGPWR); },
+     .status = 128 + SIGPWR,
+     .killed_by_signal = true},
+    {.what = "LastRealTimeSignal",
+     .stop = [](PtyProgram& p) { p.send_signal(SIGRTMAX); },
+     .status = 128 + SIGRTMAX,
+     .killed_by_signal = true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, StoppedAtAPrompt, ::testing::ValuesIn(ways_cases),
+                         testing::ByWhat());
 
 // The terminal going away is the end of input, at a key wait as at a line.
-class TerminalHangsUp : public ::testing::TestWithParam<int> {};
+struct HangUpCase {
+  const char* what;
+  bool at_line_input;  // else at the welcome screen's key wait
+};
+
+void PrintTo(const HangUpCase& row, std::ostream* out) { *out << row.what; }
+
+class TerminalHangsUp : public ::testing::TestWithParam<HangUpCase> {};
 
 TEST_P(TerminalHangsUp, EndsTheProgramWithStatus1AndOneLineOfExplanation) {
   Workspace workspace("1995-03-05 14:07:00");
   PtyProgram program(workspace);
   ASSERT_TRUE(program.wait_for_text(welcome_last_line)) << program.screen().dump();
-  const bool at_line_input = GetParam() == 1;
-  if (at_line_input) {
+  if (GetParam().at_line_input) {
     program.type("x");
     ASSERT_TRUE(program.wait_for_screen(start_menu)) << program.screen().dump();
   }
@@ -84,10 +123,13 @@ TEST_P(TerminalHangsUp, EndsTheProgramWithStatus1AndOneLineOfExplanation) {
   EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
 }
 
-INSTANTIATE_TEST_SUITE_P(Where, TerminalHangsUp, ::testing::Values(0, 1),
-                         [](const ::testing::TestParamInfo<int>& row) {
-                           return std::string(row.param == 0 ? "AtKeyWait" : "AtLineInput");
-                         });
+const HangUpCase where_cases[] = {
+    {.what = "AtKeyWait", .at_line_input = false},
+    {.what = "AtLineInput", .at_line_input = true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Where, TerminalHangsUp, ::testing::ValuesIn(where_cases),
+                         testing::ByWhat());
 
 }  // namespace
 }  // namespace noxel::terminal_test

@@ -8,6 +8,7 @@
 
 #include "pty_program.h"
 #include "screens.h"
+#include "tests/support/case_name.h"
 #include "walks.h"
 #include "workspace.h"
 
@@ -60,11 +61,11 @@ void to_first_name_prompt(PtyProgram& program, const char* welcome_key) {
 
 // Keys typed at the first name prompt, before Enter; each gives the name Alfa.
 struct KeyCase {
-  const char* label;
+  const char* what;
   const char* keys;
 };
 
-void PrintTo(const KeyCase& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const KeyCase& row, std::ostream* out) { *out << row.what; }
 
 class LineEditor : public ::testing::TestWithParam<KeyCase> {};
 
@@ -84,35 +85,36 @@ TEST_P(LineEditor, NameIsWhatTheScreenShows) {
             "5/3/1995(2:7)\r\n*****************   \r\nName[1]\tAlfa\r\nIn[1]\t2:7\r\n\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, LineEditor,
-                         ::testing::Values(KeyCase{"Delete",
-                                                   "Alfxx\x7f\x7f"
-                                                   "a"},
-                                           KeyCase{"BackspaceByte", "Alfx\ba"},
-                                           KeyCase{"BackspaceOnEmptyLine",
-                                                   "\x7f"
-                                                   "Alfa"},
-                                           KeyCase{"CursorUp", "Al\x1b[Afa"},
-                                           KeyCase{"F1", "Al\x1bOPfa"},
-                                           KeyCase{"F5", "Al\x1b[15~fa"}, KeyCase{"Tab", "Al\tfa"},
-                                           // a key like any other control, not the
-                                           // terminal's hold on the output
-                                           KeyCase{"CtrlS",
-                                                   "Al\x13"
-                                                   "fa"},
-                                           // rxvt's Shift+Delete, Shift+End and Ctrl+Shift+F11
-                                           KeyCase{"RxvtShiftDelete", "Al\x1b[3$fa"},
-                                           KeyCase{"RxvtShiftEnd", "Al\x1b[8$fa"},
-                                           KeyCase{"RxvtCtrlShiftF11", "Al\x1b[23@fa"},
-                                           KeyCase{"ShiftF1WithParameters", "Al\x1bO1;2Pfa"},
-                                           // right-to-left override, zero width space, BOM
-                                           KeyCase{"HiddenCharacters",
-                                                   "\xE2\x80\xAE"
-                                                   "Al\xE2\x80\x8B"
-                                                   "fa\xEF\xBB\xBF"}),
-                         [](const ::testing::TestParamInfo<KeyCase>& row) {
-                           return std::string(row.param.label);
-                         });
+const KeyCase keys_cases[] = {
+    {.what = "Delete",
+     .keys = "Alfxx\x7f\x7f"
+             "a"},
+    {.what = "BackspaceByte", .keys = "Alfx\ba"},
+    {.what = "BackspaceOnEmptyLine",
+     .keys = "\x7f"
+             "Alfa"},
+    {.what = "CursorUp", .keys = "Al\x1b[Afa"},
+    {.what = "F1", .keys = "Al\x1bOPfa"},
+    {.what = "F5", .keys = "Al\x1b[15~fa"},
+    {.what = "Tab", .keys = "Al\tfa"},
+    // a key like any other control, not the
+    // terminal's hold on the output
+    {.what = "CtrlS",
+     .keys = "Al\x13"
+             "fa"},
+    // rxvt's Shift+Delete, Shift+End and Ctrl+Shift+F11
+    {.what = "RxvtShiftDelete", .keys = "Al\x1b[3$fa"},
+    {.what = "RxvtShiftEnd", .keys = "Al\x1b[8$fa"},
+    {.what = "RxvtCtrlShiftF11", .keys = "Al\x1b[23@fa"},
+    {.what = "ShiftF1WithParameters", .keys = "Al\x1bO1;2Pfa"},
+    // right-to-left override, zero width space, BOM
+    {.what = "HiddenCharacters",
+     .keys = "\xE2\x80\xAE"
+             "Al\xE2\x80\x8B"
+             "fa\xEF\xBB\xBF"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, LineEditor, ::testing::ValuesIn(keys_cases), testing::ByWhat());
 
 // A key that gives no character, then a letter, at the welcome screen. Only
 // the letter may end the wait: were it taken by the start menu's line
@@ -132,13 +134,14 @@ TEST_P(KeyWait, EndsOnTheLetterNotOnTheSequenceBeforeIt) {
   EXPECT_EQ(program.screen().cursor(), (Cursor{1, 0})) << program.screen().dump();
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyWait,
-                         ::testing::Values(KeyCase{"CursorUp", "\x1b[A"}, KeyCase{"F1", "\x1bOP"},
-                                           KeyCase{"F5", "\x1b[15~"},
-                                           KeyCase{"RxvtShiftEnd", "\x1b[8$"}),
-                         [](const ::testing::TestParamInfo<KeyCase>& row) {
-                           return std::string(row.param.label);
-                         });
+const KeyCase key_wait_cases[] = {
+    {.what = "CursorUp", .keys = "\x1b[A"},
+    {.what = "F1", .keys = "\x1bOP"},
+    {.what = "F5", .keys = "\x1b[15~"},
+    {.what = "RxvtShiftEnd", .keys = "\x1b[8$"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyWait, ::testing::ValuesIn(key_wait_cases), testing::ByWhat());
 
 // The keypad in application mode: its 0 ends the welcome's wait, its 2 and
 // Enter choose Exit.
@@ -208,12 +211,12 @@ TEST(TypeAhead, KeysTypedBeforeTheStartAnswerTheFirstPrompts) {
 // every screen would stand askew: the program's screens stand straight all
 // the same, and the setting is the operator's again at the end.
 struct OutputSetting {
-  const char* label;
+  const char* what;
   tcflag_t cleared;
   tcflag_t set;
 };
 
-void PrintTo(const OutputSetting& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const OutputSetting& row, std::ostream* out) { *out << row.what; }
 
 class OperatorsOutputSetting : public ::testing::TestWithParam<OutputSetting> {};
 
@@ -236,13 +239,14 @@ TEST_P(OperatorsOutputSetting, ScreensStandStraightAndTheSettingComesBack) {
   EXPECT_EQ(describe(program.mode()), describe(program.mode_at_start()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, OperatorsOutputSetting,
-                         ::testing::Values(OutputSetting{"NoReturnBeforeLineFeed", ONLCR, 0},
-                                           OutputSetting{"NoOutputProcessing", OPOST, 0},
-                                           OutputSetting{"LettersShownUpperCase", 0, OLCUC}),
-                         [](const ::testing::TestParamInfo<OutputSetting>& row) {
-                           return std::string(row.param.label);
-                         });
+const OutputSetting settings_cases[] = {
+    {.what = "NoReturnBeforeLineFeed", .cleared = ONLCR, .set = 0},
+    {.what = "NoOutputProcessing", .cleared = OPOST, .set = 0},
+    {.what = "LettersShownUpperCase", .cleared = 0, .set = OLCUC},
+};
+
+INSTANTIATE_TEST_SUITE_P(Settings, OperatorsOutputSetting, ::testing::ValuesIn(settings_cases),
+                         testing::ByWhat());
 
 }  // namespace
 }  // namespace noxel::terminal_test
