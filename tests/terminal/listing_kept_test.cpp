@@ -51,12 +51,12 @@ const Action modify{"data1.txt", modified, "\n1\n1\nAlfa\n5\n1\n1\nDelta\n", "5\
 const Action calculate{"data2.txt", billed, "\n1\n1\nAlfa\n6\n1\n3\n5\n", "6\r1\r3\r5\r",
                        "Balance: RM5.00"};
 
-enum class Way { end_of_input, hang_up, terminate };
+enum class Ending { end_of_input, hang_up, terminate };
 
 struct KeyWaitCase {
   const char* what;
   const Action* action;
-  Way way;
+  Ending ending;
   int status;
 };
 
@@ -79,10 +79,10 @@ class EndedAtTheKeyWait : public ::testing::TestWithParam<KeyWaitCase> {};
 TEST_P(EndedAtTheKeyWait, LeavesTheListingInItsFile) {
   const KeyWaitCase& c = GetParam();
   Workspace workspace("1995-03-05 14:07:00");
-  if (c.way == Way::end_of_input) {
+  if (c.ending == Ending::end_of_input) {
     const PipedRun run = run_piped(workspace, c.action->piped);
     EXPECT_EQ(run.status, c.status) << run.errors;
-    // The way out ends the open line.
+    // The end of input ends the open line.
     EXPECT_TRUE(run.output.ends_with(std::string(c.action->shown_last) + "\n")) << run.output;
   } else {
     PtyProgram program(workspace);
@@ -94,8 +94,8 @@ TEST_P(EndedAtTheKeyWait, LeavesTheListingInItsFile) {
     // The listing is there while the key is awaited...
     EXPECT_TRUE(file_becomes(workspace, c.action->file, c.action->bytes))
         << workspace.file(c.action->file);
-    // ...and the way out takes nothing back.
-    if (c.way == Way::hang_up) {
+    // ...and the end cuts nothing back.
+    if (c.ending == Ending::hang_up) {
       program.hang_up();
     } else {
       program.send_signal(SIGTERM);
@@ -106,12 +106,18 @@ TEST_P(EndedAtTheKeyWait, LeavesTheListingInItsFile) {
 }
 
 const KeyWaitCase ways_cases[] = {
-    {.what = "ModifyEndOfInput", .action = &modify, .way = Way::end_of_input, .status = 1},
-    {.what = "ModifyHangUp", .action = &modify, .way = Way::hang_up, .status = 1},
-    {.what = "ModifyTerminate", .action = &modify, .way = Way::terminate, .status = 143},
-    {.what = "CalculateEndOfInput", .action = &calculate, .way = Way::end_of_input, .status = 1},
-    {.what = "CalculateHangUp", .action = &calculate, .way = Way::hang_up, .status = 1},
-    {.what = "CalculateTerminate", .action = &calculate, .way = Way::terminate, .status = 143},
+    {.what = "ModifyEndOfInput", .action = &modify, .ending = Ending::end_of_input, .status = 1},
+    {.what = "ModifyHangUp", .action = &modify, .ending = Ending::hang_up, .status = 1},
+    {.what = "ModifyTerminate", .action = &modify, .ending = Ending::terminate, .status = 143},
+    {.what = "CalculateEndOfInput",
+     .action = &calculate,
+     .ending = Ending::end_of_input,
+     .status = 1},
+    {.what = "CalculateHangUp", .action = &calculate, .ending = Ending::hang_up, .status = 1},
+    {.what = "CalculateTerminate",
+     .action = &calculate,
+     .ending = Ending::terminate,
+     .status = 143},
 };
 
 INSTANTIATE_TEST_SUITE_P(Ways, EndedAtTheKeyWait, ::testing::ValuesIn(ways_cases),
