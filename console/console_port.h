@@ -35,4 +35,10 @@ class ConsolePort {
   [[noreturn]] virtual void end_of_input() = 0;
 };
 
+// The console of the program's standard input and output, as the platform
+// binds it: its own in each platform's folder (posix/posix_console.cpp,
+// windows/windows_console.cpp). Made at the first call, and finished and
+// restored when the program ends.
+ConsolePort& standard_console();
+
 }  // namespace noxel

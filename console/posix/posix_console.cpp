@@ -1,16 +1,27 @@
-#include "console/posix/posix_console.h"
-
+// The console bound to standard input and output on POSIX. On a terminal
+// it reads keys in raw mode through the key decoder and the line editor,
+// and keeps what the screen shows so it can draw it again after a stop; on
+// a pipe or a file it reads whole lines, echoes each one it collects and
+// takes one line per key press.
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <fcntl.h>
 #include <poll.h>
+#include <string>
+#include <string_view>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#include <vector>
 
+#include "console/console_port.h"
 #include "console/exit_status.h"
 #include "console/line_input/escape_sequences.h"
+#include "console/line_input/key_decoder.h"
+#include "console/line_input/line_collector.h"
 #include "console/line_input/line_editor.h"
 #include "console/line_input/open_line.h"
+#include "console/line_input/screen_rows.h"
 #include "console/line_input/screen_spot.h"
 #include "console/posix/posix_guard.h"
 
@@ -139,163 +150,204 @@ ScreenSize screen_size() {
   return {size.ws_row, size.ws_col};
 }
 
-}  // namespace
+class PosixConsole final : public ConsolePort, private InputSource {
+ public:
+  PosixConsole()
+      : terminal_(guard_console()), own_keys_fd_(terminal_ ? open_without_waiting(in_fd) : -1),
+        keys_fd_(own_keys_fd_ >= 0 ? own_keys_fd_ : in_fd),
+        redraws_(terminal_ && isatty(out_fd) != 0), shown_limit_(screenful_bytes(ScreenSize{})) {}
 
-PosixConsole::PosixConsole()
-    : terminal_(guard_console()), own_keys_fd_(terminal_ ? open_without_waiting(in_fd) : -1),
-      keys_fd_(own_keys_fd_ >= 0 ? own_keys_fd_ : in_fd),
-      redraws_(terminal_ && isatty(out_fd) != 0), shown_limit_(screenful_bytes(ScreenSize{})) {}
-
-PosixConsole::~PosixConsole() {
-  finish();
-  restore_console();
-  if (own_keys_fd_ >= 0) {
-    close(own_keys_fd_);
+  // Finishes, then restores the terminal.
+  ~PosixConsole() override {
+    finish();
+    restore_console();
+    if (own_keys_fd_ >= 0) {
+      close(own_keys_fd_);
+    }
   }
-}
 
-void PosixConsole::end_of_input() {
-  // The notice starts on a line of its own.
-  finish();
-  restore_console();
-  const ssize_t ignored =
-      ::write(STDERR_FILENO, end_of_input_notice, sizeof end_of_input_notice - 1);
-  (void)ignored;
-  // Nothing else is left to tidy: no record file is ever held open.
-  _exit(status_end_of_input);
-}
-
-void PosixConsole::write_staged() {
-  if (!staged_.empty()) {
-    write_out(staged_);
-    staged_.clear();
-    text_staged_ = false;
+  // A screen's first text goes out with the clear before it, once the next
+  // read, key wait or clear needs it, or at the end.
+  void write(std::string_view bytes) override {
+    remember(bytes);
+    if (staged_.empty()) {
+      write_out(bytes);
+      return;
+    }
+    // One write for the clear and the screen after it.
+    staged_ += bytes;
+    text_staged_ = true;
   }
-}
 
-void PosixConsole::write(std::string_view bytes) {
-  remember(bytes);
-  if (staged_.empty()) {
-    write_out(bytes);
-    return;
-  }
-  // One write for the clear and the screen after it.
-  staged_ += bytes;
-  text_staged_ = true;
-}
-
-bool PosixConsole::clears_with_escape() {
-  if (terminal_) {
+  bool collect_line(std::string& line) override {
+    write_staged();
+    if (!terminal_) {
+      return lines_.collect_stream_line(line);
+    }
+    if (!lines_.collect_typed_line(begin_line_after(prompt_line(), screen_size().cols), line)) {
+      return false;
+    }
+    remember(line);
+    remember("\n");
     return true;
   }
-  if (out_terminal_ < 0) {
-    out_terminal_ = isatty(out_fd) != 0 ? 1 : 0;
-  }
-  return out_terminal_ == 1;
-}
 
-void PosixConsole::clear() {
-  if (text_staged_) {
+  bool wait_key() override {
     write_staged();
+    return lines_.wait_key(terminal_);
   }
-  staged_ += clears_with_escape() ? escape::clear_screen : escape::form_feed;
-  shown_.clear();
-}
 
-void PosixConsole::finish() {
-  if (leaves_line_open(staged_, line_is_open())) {
-    staged_ += '\n';
+  void clear() override {
+    if (text_staged_) {
+      write_staged();
+    }
+    staged_ += clears_with_escape() ? escape::clear_screen : escape::form_feed;
+    shown_.clear();
   }
-  write_staged();
-}
 
-void PosixConsole::remember(std::string_view shown) {
-  // Kept whenever the keys come from a terminal: the line editor starts
-  // counting columns where the prompt leaves the cursor.
-  if (!terminal_) {
-    return;
+  [[noreturn]] void end_of_input() override {
+    // The notice starts on a line of its own.
+    finish();
+    restore_console();
+    const ssize_t ignored =
+        ::write(STDERR_FILENO, end_of_input_notice, sizeof end_of_input_notice - 1);
+    (void)ignored;
+    // Nothing else is left to tidy: no record file is ever held open.
+    _exit(status_end_of_input);
   }
-  shown_ += shown;
-  if (shown_.size() > shown_limit_) {
-    const ScreenSize size = screen_size();
-    shown_.erase(0, shown_.size() - last_screen_rows(shown_, size).size());
-    shown_limit_ = screenful_bytes(size);
-  }
-}
 
-std::string_view PosixConsole::prompt_line() const {
-  const std::size_t newline = shown_.rfind('\n');
-  return newline == std::string::npos ? std::string_view(shown_)
-                                      : std::string_view(shown_).substr(newline + 1);
-}
-
-void PosixConsole::redraw(LineEditor* editing) {
-  const ScreenSize size = screen_size();
-  std::string shown = shown_;
-  if (editing != nullptr) {
-    shown += editing->line;
-    place_line(*editing, {0, after_text(prompt_line(), {}, size.cols).col}, size.cols);
-  }
-  std::string screen = escape::clear_screen;
-  screen += last_screen_rows(shown, size);
-  write_out(screen);
-}
-
-bool PosixConsole::read_keys(std::vector<Key>& keys, LineEditor* editing) {
-  const Ready ready =
-      wait_for_input(keys_fd_, notice_fd(), decoder_.awaiting_rest() ? escape_timeout_ms : -1);
-  if (ready == Ready::noticed) {
-    // Back from a stop the shell may have written over the screen; a
-    // resized window has rewrapped it.
-    if (take_notices() && redraws_) {
-      redraw(editing);
+ private:
+  bool read_keys(std::vector<Key>& keys, LineEditor* editing) override {
+    const Ready ready =
+        wait_for_input(keys_fd_, notice_fd(), decoder_.awaiting_rest() ? escape_timeout_ms : -1);
+    if (ready == Ready::noticed) {
+      // Back from a stop the shell may have written over the screen; a
+      // resized window has rewrapped it.
+      if (take_notices() && redraws_) {
+        redraw(editing);
+      }
+      return true;
+    }
+    if (ready == Ready::timed_out) {
+      decoder_.settle(keys);
+      return true;
+    }
+    char buffer[read_chunk];
+    const ssize_t got = read_keys_there(keys_fd_, buffer, sizeof buffer);
+    if (got < 0) {
+      // The keys the terminal had were taken by the shell while the
+      // program was stopped, and the terminal is in the shell's mode: the
+      // notice of the continuation is what comes next.
+      return true;
+    }
+    if (got == 0) {
+      decoder_.settle(keys);
+      return false;
+    }
+    for (ssize_t i = 0; i < got; ++i) {
+      decoder_.feed(buffer[i], keys);
     }
     return true;
   }
-  if (ready == Ready::timed_out) {
-    decoder_.settle(keys);
-    return true;
-  }
-  char buffer[read_chunk];
-  const ssize_t got = read_keys_there(keys_fd_, buffer, sizeof buffer);
-  if (got < 0) {
-    // The keys the terminal had were taken by the shell while the
-    // program was stopped, and the terminal is in the shell's mode: the
-    // notice of the continuation is what comes next.
-    return true;
-  }
-  if (got == 0) {
-    decoder_.settle(keys);
-    return false;
-  }
-  for (ssize_t i = 0; i < got; ++i) {
-    decoder_.feed(buffer[i], keys);
-  }
-  return true;
-}
 
-std::size_t PosixConsole::read_bytes(char* buffer, std::size_t size) {
-  return static_cast<std::size_t>(read_some(in_fd, buffer, size));
-}
-
-void PosixConsole::write_echo(std::string_view echo) { write_out(echo); }
-
-bool PosixConsole::collect_line(std::string& line) {
-  write_staged();
-  if (!terminal_) {
-    return lines_.collect_stream_line(line);
+  std::size_t read_bytes(char* buffer, std::size_t size) override {
+    return static_cast<std::size_t>(read_some(in_fd, buffer, size));
   }
-  if (!lines_.collect_typed_line(begin_line_after(prompt_line(), screen_size().cols), line)) {
-    return false;
-  }
-  remember(line);
-  remember("\n");
-  return true;
-}
 
-bool PosixConsole::wait_key() {
-  write_staged();
-  return lines_.wait_key(terminal_);
+  void write_echo(std::string_view echo) override { write_out(echo); }
+
+  // Writes what is still waiting and, when that leaves the cursor after
+  // text on its line, one line end, in one write: whatever comes after the
+  // program (a shell prompt, a message) starts on a line of its own.
+  void finish() {
+    if (leaves_line_open(staged_, line_is_open())) {
+      staged_ += '\n';
+    }
+    write_staged();
+  }
+
+  void write_staged() {
+    if (!staged_.empty()) {
+      write_out(staged_);
+      staged_.clear();
+      text_staged_ = false;
+    }
+  }
+
+  void remember(std::string_view shown) {
+    // Kept whenever the keys come from a terminal: the line editor starts
+    // counting columns where the prompt leaves the cursor.
+    if (!terminal_) {
+      return;
+    }
+    shown_ += shown;
+    if (shown_.size() > shown_limit_) {
+      const ScreenSize size = screen_size();
+      shown_.erase(0, shown_.size() - last_screen_rows(shown_, size).size());
+      shown_limit_ = screenful_bytes(size);
+    }
+  }
+
+  // The last line of what the screen shows since the last clear: the
+  // prompt a line is typed after.
+  std::string_view prompt_line() const {
+    const std::size_t newline = shown_.rfind('\n');
+    return newline == std::string::npos ? std::string_view(shown_)
+                                        : std::string_view(shown_).substr(newline + 1);
+  }
+
+  void redraw(LineEditor* editing) {
+    const ScreenSize size = screen_size();
+    std::string shown = shown_;
+    if (editing != nullptr) {
+      shown += editing->line;
+      place_line(*editing, {0, after_text(prompt_line(), {}, size.cols).col}, size.cols);
+    }
+    std::string screen = escape::clear_screen;
+    screen += last_screen_rows(shown, size);
+    write_out(screen);
+  }
+
+  bool clears_with_escape() {
+    if (terminal_) {
+      return true;
+    }
+    if (out_terminal_ < 0) {
+      out_terminal_ = isatty(out_fd) != 0 ? 1 : 0;
+    }
+    return out_terminal_ == 1;
+  }
+
+  bool terminal_;
+  // The keys are read without waiting, from the terminal opened again, and
+  // waited for only together with the notices: the terminal may say it has
+  // keys and, by the time they are read, have given them to the shell
+  // during a stop and been left in the shell's mode. A read that waited
+  // would wait in that mode, the notice of the continuation untaken. Where
+  // the terminal cannot be opened again, keys_fd_ is its own descriptor.
+  int own_keys_fd_;
+  int keys_fd_;
+  // Whether the screen is a terminal; asked at the first clear, since a run
+  // that ends before one never needs to know.
+  int out_terminal_ = -1;
+  // Keys and screen are both a terminal's: a stop is followed by a redraw.
+  bool redraws_;
+  std::string staged_;  // a clear, and the text that follows it
+  bool text_staged_ = false;
+  // What the screen shows since the last clear, the line being typed
+  // excepted; never more bytes than one screenful can take. Kept whenever
+  // the keys come from a terminal.
+  std::string shown_;
+  std::size_t shown_limit_;
+  KeyDecoder decoder_;
+  LineCollector lines_{*this};
+};
+
+}  // namespace
+
+ConsolePort& standard_console() {
+  static PosixConsole console;
+  return console;
 }
 
 }  // namespace noxel

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "console/windows/windows_console.h"
+#include "console/console_port.h"
 #include "console/windows/windows_guard.h"
 
 namespace noxel::windows_test {
@@ -42,7 +42,7 @@ void write_to_a_full_pipe_while_the_event_comes(DWORD event) {
   HANDLE pipe = nullptr;
   CreatePipe(&unread, &pipe, nullptr, 1);
   SetStdHandle(STD_OUTPUT_HANDLE, pipe);
-  noxel::WindowsConsole port;
+  noxel::ConsolePort& port = noxel::standard_console();
   std::thread console_thread([event] {
     // Long enough for the write to be waiting on the pipe.
     Sleep(200);
