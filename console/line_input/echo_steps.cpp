@@ -66,7 +66,7 @@ std::vector<EchoStep> echo_steps(std::string_view echo, ScreenSpot& at, std::siz
       if (text.empty()) {
         text_at = at;
       }
-      // One character at a time, so the place follows the editor's widths.
+      // One character at a time, so the spot follows the editor's widths.
       std::size_t length = 1;
       while (i + length < echo.size() &&
              is_continuation_byte(static_cast<unsigned char>(echo[i + length]))) {

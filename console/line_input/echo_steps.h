@@ -1,8 +1,8 @@
 // The line editor's echo for a console that shows escape sequences as text
-// (Windows before 10, Wine): text to write at a place and erasures from a
-// place, the editor's places followed through its moves as a terminal
+// (Windows before 10, Wine): text to write at a spot and erasures from a
+// spot, the editor's spots followed through its moves as a terminal
 // follows them (a held wrap at the margin included), so the binding can put
-// the cursor at each place with the console's own calls. Pure.
+// the cursor at each spot with the console's own calls. Pure.
 #pragma once
 
 #include <cstddef>

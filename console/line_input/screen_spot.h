@@ -1,5 +1,5 @@
 // Where text leaves the cursor on a terminal of a given width, and the
-// moves back to a place written before. Pure: the line editor and the
+// moves back to a spot written before. Pure: the line editor and the
 // screen's redraw count with it, whatever binds the terminal.
 #pragma once
 
@@ -14,7 +14,7 @@ namespace noxel {
 inline constexpr std::size_t usual_screen_cols = 80;
 inline constexpr std::size_t usual_screen_rows = 24;
 
-// A place of the cursor, counted from the row where the text began. A
+// A spot of the cursor, counted from the row where the text began. A
 // `col` equal to the width is the wrap held at the right margin: the row is
 // full and the cursor still on it (xterm and the Linux console show it on
 // the last column); the next character that takes a column starts the row

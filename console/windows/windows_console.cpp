@@ -90,13 +90,13 @@ void write_error(std::string_view bytes) {
 }
 
 // Where a typed line's echo goes on a console that shows escape
-// sequences as text: the editor's places, from the console row of its first.
-struct EchoPlace {
+// sequences as text: the editor's spots, from the console row of its first.
+struct EchoSpots {
   ScreenSpot spot;
   long origin_row = 0;
   std::size_t width = usual_screen_cols;
   bool with_calls = false;  // else the echo is written as it stands
-  // Where a place of the editor's is on the console: a held wrap is the last
+  // Where a spot of the editor's is on the console: a held wrap is the last
   // column to erase from, and the next row's start to write at.
   COORD on_console(ScreenSpot at, bool to_erase) const {
     const auto row = static_cast<SHORT>(origin_row + static_cast<long>(at.row));
@@ -200,31 +200,31 @@ class WindowsConsole final : public ConsolePort, private InputSource {
   }
 
   void write_echo(std::string_view echo) override {
-    EchoPlace& place = echo_place_;
-    if (!place.with_calls) {
+    EchoSpots& spots = echo_spots_;
+    if (!spots.with_calls) {
       write_out(echo);
       return;
     }
     track(echo);
-    for (const EchoStep& step : echo_steps(echo, place.spot, place.width)) {
+    for (const EchoStep& step : echo_steps(echo, spots.spot, spots.width)) {
       if (step.kind == EchoStep::Kind::erase_below) {
-        erase_below(place.on_console(step.at, true));
+        erase_below(spots.on_console(step.at, true));
         continue;
       }
-      const COORD from = place.on_console(step.at, false);
+      const COORD from = spots.on_console(step.at, false);
       SetConsoleCursorPosition(out_, from);
       write_all(out_, true, step.text);
       // At the buffer's last row the console scrolls: the line moved up. (At
       // the margin, a console may hold the wrap or have moved on a row.)
       const ScreenSpot after = step.text == "\n" ? ScreenSpot{step.at.row + 1, 0}
-                                                 : after_text(step.text, step.at, place.width);
+                                                 : after_text(step.text, step.at, spots.width);
       CONSOLE_SCREEN_BUFFER_INFO info;
-      const SHORT expected = place.on_console(after, true).Y;
+      const SHORT expected = spots.on_console(after, true).Y;
       if (GetConsoleScreenBufferInfo(out_, &info) != 0 && info.dwCursorPosition.Y < expected) {
-        place.origin_row -= expected - info.dwCursorPosition.Y;
+        spots.origin_row -= expected - info.dwCursorPosition.Y;
       }
     }
-    SetConsoleCursorPosition(out_, place.on_console(place.spot, false));
+    SetConsoleCursorPosition(out_, spots.on_console(spots.spot, false));
   }
 
   // When the cursor stands after text on its line, writes one line end:
@@ -235,8 +235,8 @@ class WindowsConsole final : public ConsolePort, private InputSource {
     }
   }
 
-  // An empty line begun where the prompt left the cursor, and the place
-  // of its echo.
+  // An empty line begun where the prompt left the cursor, and the spots of
+  // its echo.
   LineEditor begin_typed_line() {
     // The line starts where the prompt left the cursor, counted as the
     // editor counts; it wraps at the buffer's width.
@@ -245,14 +245,14 @@ class WindowsConsole final : public ConsolePort, private InputSource {
                                   ? static_cast<std::size_t>(info.dwSize.X)
                                   : ScreenSize{}.cols;
     LineEditor editor = begin_line_after(prompt_, width);
-    echo_place_ = {editor.start, 0, width};
+    echo_spots_ = {editor.start, 0, width};
     if (screen_.console && !screen_.virtual_terminal &&
         GetConsoleScreenBufferInfo(out_, &info) != 0) {
       // The editor's first row on the console: the one above the cursor when
       // the prompt filled its row and the console has wrapped already.
       const bool wrapped = editor.start.col >= width && info.dwCursorPosition.X == 0;
-      echo_place_.origin_row = info.dwCursorPosition.Y - (wrapped ? 1 : 0);
-      echo_place_.with_calls = true;
+      echo_spots_.origin_row = info.dwCursorPosition.Y - (wrapped ? 1 : 0);
+      echo_spots_.with_calls = true;
     }
     return editor;
   }
@@ -319,7 +319,7 @@ class WindowsConsole final : public ConsolePort, private InputSource {
   GuardedScreen screen_;
   ConsoleKeys key_events_;
   // Of the line being typed; a line of a pipe or a file has none.
-  EchoPlace echo_place_;
+  EchoSpots echo_spots_;
   LineCollector lines_{*this};
   // What the cursor's line shows before it: the prompt a line is typed after.
   std::string prompt_;

@@ -1,5 +1,5 @@
 // The line editor's echo turned into writes and erasures at the editor's
-// places, for a console that shows escape sequences as text.
+// spots, for a console that shows escape sequences as text.
 #include "console/line_input/echo_steps.h"
 
 #include <gtest/gtest.h>

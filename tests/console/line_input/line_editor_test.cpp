@@ -248,7 +248,7 @@ const MoveCase moves_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Moves, ScreenMoves, ::testing::ValuesIn(moves_cases), testing::ByWhat());
 
-// After a redraw at another width the moves count from the new places.
+// After a redraw at another width the moves count from the new spots.
 TEST(PlaceLine, CountsTheColumnsAgainAtTheNewWidth) {
   LineEditor editor = begin_line(0, 80);
   std::string echo;
