@@ -66,7 +66,8 @@ constexpr std::optional<Conversion> conversion_at(std::string_view rest) {
 
 // Where a number's text is made: a long's digits and sign, or the largest
 // float's 39 digits, its point and tenth.
-using ConversionRoom = std::array<char, 64>;
+inline constexpr std::size_t conversion_room_size = 64;
+using ConversionRoom = std::array<char, conversion_room_size>;
 
 // The tenths of a value's %.1f, made in `room`.
 std::string_view tenths_text(float value, ConversionRoom& room);
