@@ -13,12 +13,11 @@ mingw_cxx=/usr/lib/gcc/x86_64-w64-mingw32/12-posix/include/c++
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
 
-# TEMPORARY, until the console and the file layer are reshaped: their own
-# branches name their magic numbers, so their sources are checked without
-# readability-magic-numbers meanwhile, and so are the mains, which include
-# the console's platform headers. The lead removes this once both have
-# landed.
-magic_numbers_pending='^(console|records/file_layer|main)/|^(windows_)?main\.cpp$'
+# TEMPORARY, until the console is reshaped: its own branch names its magic
+# numbers, so its sources are checked without readability-magic-numbers
+# meanwhile, and so are the mains, which include the console's platform
+# headers. The lead removes this once that branch has landed.
+magic_numbers_pending='^(console|main)/|^(windows_)?main\.cpp$'
 
 if ! cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
   -DNOXEL_BUILD_TESTS=OFF >"$log" 2>&1; then
