@@ -119,21 +119,27 @@ for character in a $'\xe7\x8e\x8b'; do
 done
 # The writes that echo the paste, against the reads that bring its keys in:
 # each read's keys are echoed in at most one write. noxel is the process
-# that reads descriptor 0; counted from its name prompt to the Enter's echo
-# (the main menu's clear after it is left out).
-strace -f -e trace=read,write -o ../paste-trace.txt ../paste 1 "$paste_chars" a "$noxel" >/dev/null
+# that opens its terminal for the keys (or reads descriptor 0); counted from
+# its name prompt to the Enter's echo (the main menu's clear after it is
+# left out).
+strace -f -e trace=openat,read,write -o ../paste-trace.txt ../paste 1 "$paste_chars" a "$noxel" >/dev/null
 cd .. && rm -rf run-paste
+# The keys are read from the program's own non-blocking descriptor of the
+# terminal where it could open one, else from standard input.
 awk '
-  !pid && / read\(0, / { pid = $1 }
+  !pid && /openat\(.*"\/dev\/pts\/[0-9]+", .*O_NONBLOCK.* = [0-9]+$/ { pid = $1; keys = "read(" $NF ", " }
+  !pid && / read\(0, / { pid = $1; keys = "read(0, " }
   $1 != pid { next }
   / write\(1, .*Name \(One string only\):/ { at_prompt = 1; next }
   !at_prompt { next }
-  / read\(0, / { reads++ }
+  index($0, " " keys) { reads++ }
   / write\(1, / && !/"\\33\[H/ { writes++ }
   END { print reads + 0, writes + 0 > "paste-writes.txt" }
 ' paste-trace.txt
 read -r paste_reads paste_writes <paste-writes.txt
 echo "paste: $paste_reads reads of keys, $paste_writes writes of echo"
+# No read found means the trace was misread, not that the paste was free.
+[ "$paste_reads" -gt 0 ] || { echo "bench: no read of the pasted keys in the trace" >&2; exit 2; }
 check "paste, writes of echo against reads of keys" "$paste_writes" "$paste_reads"
 
 # A scripted session over a full table of 36 entries: the key at the welcome

@@ -65,8 +65,9 @@ constexpr std::optional<Conversion> conversion_at(std::string_view rest) {
 }
 
 // Where a number's text is made: a long's digits and sign, or the largest
-// float's 39 digits, its point and tenth.
-using ConversionRoom = std::array<char, 64>;
+// float's 39 digits, its point and tenth, with room to spare.
+inline constexpr std::size_t conversion_room_bytes = 64;
+using ConversionRoom = std::array<char, conversion_room_bytes>;
 
 // The tenths of a value's %.1f, made in `room`.
 std::string_view tenths_text(float value, ConversionRoom& room);

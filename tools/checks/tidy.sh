@@ -13,12 +13,6 @@ mingw_cxx=/usr/lib/gcc/x86_64-w64-mingw32/12-posix/include/c++
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
 
-# TEMPORARY, until the file layer is reshaped: its own branch names its
-# magic numbers, so its sources are checked without
-# readability-magic-numbers meanwhile. The lead removes this once it has
-# landed.
-magic_numbers_pending='^records/file_layer/'
-
 if ! cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
   -DNOXEL_BUILD_TESTS=OFF >"$log" 2>&1; then
   cat "$log"
@@ -51,17 +45,9 @@ tidy() {
     shift
   done
   [ $# -gt 0 ] && shift && extra=("$@")
-  local pending=() checked=()
-  for f in "${files[@]}"; do
-    if [[ "$f" =~ $magic_numbers_pending ]]; then pending+=("$f"); else checked+=("$f"); fi
-  done
-  if [ ${#checked[@]} -gt 0 ]; then
-    printf '%s\0' "${checked[@]}" | xargs -0 -P "$(nproc)" -n 1 clang-tidy -p "$database" --quiet \
+  if [ ${#files[@]} -gt 0 ]; then
+    printf '%s\0' "${files[@]}" | xargs -0 -P "$(nproc)" -n 1 clang-tidy -p "$database" --quiet \
       "${extra[@]}" || return 1
-  fi
-  if [ ${#pending[@]} -gt 0 ]; then
-    printf '%s\0' "${pending[@]}" | xargs -0 -P "$(nproc)" -n 1 clang-tidy -p "$database" --quiet \
-      --checks=-readability-magic-numbers "${extra[@]}" || return 1
   fi
 }
 if ! { tidy "$build" "${sources[@]}" &&

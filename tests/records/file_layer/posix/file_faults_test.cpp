@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "records/file_layer/file_layer.h"
+#include "tests/support/case_name.h"
 #include "tests/support/file_layer/expect_result.h"
 #include "tests/support/file_layer/posix/file_faults.h"
 #include "tests/support/file_layer/posix/file_size_limit.h"
@@ -82,6 +83,8 @@ struct FaultCase {
   Inode inode = Inode::any;
 };
 
+void PrintTo(const FaultCase& row, std::ostream* out) { *out << row.what; }
+
 void arrange(Target target) {
   if (target == Target::null_device) {
     fs::create_symlink("/dev/null", "data1.txt");
@@ -105,6 +108,11 @@ void arrange(Target target) {
 
 const std::string rewritten = listing;
 const std::string appended = old_bytes + listing;
+
+WriteResult write_listing(Operation operation) {
+  return operation == Operation::rewrite ? replace_file("data1.txt", listing)
+                                         : append_file("data1.txt", listing);
+}
 
 bool opens_to_read_and_write(const FileCall& call) {
   return call.name == "open" && (call.flags & O_ACCMODE) == O_RDWR;
@@ -493,8 +501,11 @@ const FaultCase fault_cases[] = {
      .data1 = old_bytes},
 };
 
-// One row: its fault planted in one write, and what the write left.
-void check_fault(const FaultCase& c) {
+class InjectedFault : public ::testing::TestWithParam<FaultCase> {};
+
+// Each row: its fault planted in one write, and what the write left.
+TEST_P(InjectedFault, IsReportedAndLeavesAWholeFileAndNoTemporary) {
+  const FaultCase& c = GetParam();
   TempDir dir;
   arrange(c.target);
   struct stat before {};
@@ -503,8 +514,7 @@ void check_fault(const FaultCase& c) {
   {
     PosixFileFaults faults;
     c.plant(faults);
-    result = c.operation == Operation::rewrite ? replace_file("data1.txt", listing)
-                                               : append_file("data1.txt", listing);
+    result = write_listing(c.operation);
   }
   expect_result(result, c.reason,
                 c.synced ? WriteOutcome::failed : WriteOutcome::written_not_flushed);
@@ -535,126 +545,145 @@ void check_fault(const FaultCase& c) {
   EXPECT_EQ(folder_names(), expected);
 }
 
-TEST(InjectedFault, IsReportedAndLeavesAWholeFileAndNoTemporary) {
-  for (const FaultCase& c : fault_cases) {
-    SCOPED_TRACE(c.what);
-    check_fault(c);
-  }
-}
+INSTANTIATE_TEST_SUITE_P(Faults, InjectedFault, ::testing::ValuesIn(fault_cases), ByWhat());
 
 // A power cut right after the rename must not find an empty roster: the new
 // file is flushed before it takes the name, by either way of making it.
-TEST(ReplaceFile, TheNewFileIsOnDiskBeforeItTakesTheName) {
-  for (const bool unnamed : {true, false}) {
-    for (const Target target : {Target::missing, Target::single}) {
-      SCOPED_TRACE(std::string(unnamed ? "unnamed" : "hidden name") +
-                   (target == Target::missing ? ", new file" : ", over the old one"));
-      TempDir dir;
-      arrange(target);
-      PosixFileFaults faults;
-      if (!unnamed) {
-        faults.fail_when(opens_unnamed, EOPNOTSUPP);
-      }
-      ASSERT_EQ(replace_file("data1.txt", listing).outcome, WriteOutcome::written);
-      const long made =
-          unnamed ? faults.find("open",
-                                [](const FileCall& c) { return opens_unnamed(c) && c.result >= 0; })
-                  : faults.find("mkostemp");
-      ASSERT_GE(made, 0);
-      const int fd = static_cast<int>(faults.calls()[static_cast<std::size_t>(made)].result);
-      const long flushed = faults.find("fsync", [fd](const FileCall& c) { return c.fd == fd; });
-      const long named = std::max(faults.find("link"), faults.find("rename"));
-      EXPECT_GE(flushed, 0) << "the new file is never flushed";
-      EXPECT_LT(flushed, named);
-      EXPECT_GT(faults.find("fsync", folder_fsync(faults)), named)
-          << "the folder is not flushed after the new name";
-    }
+struct NewFileCase {
+  const char* what;
+  bool unnamed;  // false: made under a hidden name
+  Target target;
+};
+
+void PrintTo(const NewFileCase& row, std::ostream* out) { *out << row.what; }
+
+class ReplaceNewFile : public ::testing::TestWithParam<NewFileCase> {};
+
+TEST_P(ReplaceNewFile, IsOnDiskBeforeItTakesTheName) {
+  const NewFileCase& c = GetParam();
+  TempDir dir;
+  arrange(c.target);
+  PosixFileFaults faults;
+  if (!c.unnamed) {
+    faults.fail_when(opens_unnamed, EOPNOTSUPP);
   }
+  ASSERT_EQ(replace_file("data1.txt", listing).outcome, WriteOutcome::written);
+  const long made =
+      c.unnamed
+          ? faults.find("open", [](const FileCall& o) { return opens_unnamed(o) && o.result >= 0; })
+          : faults.find("mkostemp");
+  ASSERT_GE(made, 0);
+  const int fd = static_cast<int>(faults.calls()[static_cast<std::size_t>(made)].result);
+  const long flushed = faults.find("fsync", [fd](const FileCall& o) { return o.fd == fd; });
+  const long named = std::max(faults.find("link"), faults.find("rename"));
+  EXPECT_GE(flushed, 0) << "the new file is never flushed";
+  EXPECT_LT(flushed, named);
+  EXPECT_GT(faults.find("fsync", folder_fsync(faults)), named)
+      << "the folder is not flushed after the new name";
 }
+
+const NewFileCase new_file_cases[] = {
+    {.what = "unnamed, new file", .unnamed = true, .target = Target::missing},
+    {.what = "unnamed, over the old one", .unnamed = true, .target = Target::single},
+    {.what = "hidden name, new file", .unnamed = false, .target = Target::missing},
+    {.what = "hidden name, over the old one", .unnamed = false, .target = Target::single},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, ReplaceNewFile, ::testing::ValuesIn(new_file_cases), ByWhat());
+
+// One write of a listing to a target as `arrange` leaves it.
+struct WriteCase {
+  const char* what;
+  Target target;
+  Operation operation;
+};
+
+void PrintTo(const WriteCase& row, std::ostream* out) { *out << row.what; }
 
 // One write per listing, so another writer's listing never lands between
 // two parts of it.
-TEST(RecordFiles, EachListingGoesOutInOneWrite) {
-  struct Case {
-    const char* what;
-    Target target;
-    Operation operation;
-  };
-  const Case cases[] = {
-      {.what = "a new roster", .target = Target::missing, .operation = Operation::rewrite},
-      {.what = "a roster replaced", .target = Target::single, .operation = Operation::rewrite},
-      {.what = "a roster written in place",
-       .target = Target::two_links,
-       .operation = Operation::rewrite},
-      {.what = "an append", .target = Target::single, .operation = Operation::append},
-      {.what = "an append creating the file",
-       .target = Target::missing,
-       .operation = Operation::append},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    TempDir dir;
-    arrange(c.target);
-    PosixFileFaults faults;
-    const WriteResult result = c.operation == Operation::rewrite
-                                   ? replace_file("data1.txt", listing)
-                                   : append_file("data1.txt", listing);
-    EXPECT_EQ(result.outcome, WriteOutcome::written) << result.reason;
-    EXPECT_EQ(faults.count("write"), 1u);
-    EXPECT_EQ(faults.count("pwrite"), 0u);
-    // An append that made the file flushes the folder that now names it.
-    const bool new_name = c.operation == Operation::rewrite ? c.target != Target::two_links
-                                                            : c.target == Target::missing;
-    EXPECT_EQ(faults.find("open", opens_folder) >= 0, new_name);
-  }
+class EachListing : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(EachListing, GoesOutInOneWrite) {
+  const WriteCase& c = GetParam();
+  TempDir dir;
+  arrange(c.target);
+  PosixFileFaults faults;
+  const WriteResult result = write_listing(c.operation);
+  EXPECT_EQ(result.outcome, WriteOutcome::written) << result.reason;
+  EXPECT_EQ(faults.count("write"), 1u);
+  EXPECT_EQ(faults.count("pwrite"), 0u);
+  // An append that made the file flushes the folder that now names it.
+  const bool new_name = c.operation == Operation::rewrite ? c.target != Target::two_links
+                                                          : c.target == Target::missing;
+  EXPECT_EQ(faults.find("open", opens_folder) >= 0, new_name);
 }
 
-TEST(RecordFiles, SignalsThatEndTheProgramWaitWhileAListingIsWrittenNotWhileTheLockIsAwaited) {
+const WriteCase each_listing_cases[] = {
+    {.what = "a new roster", .target = Target::missing, .operation = Operation::rewrite},
+    {.what = "a roster replaced", .target = Target::single, .operation = Operation::rewrite},
+    {.what = "a roster written in place",
+     .target = Target::two_links,
+     .operation = Operation::rewrite},
+    {.what = "an append", .target = Target::single, .operation = Operation::append},
+    {.what = "an append creating the file",
+     .target = Target::missing,
+     .operation = Operation::append},
+};
+
+INSTANTIATE_TEST_SUITE_P(Writes, EachListing, ::testing::ValuesIn(each_listing_cases), ByWhat());
+
+class SignalsThatEndTheProgram : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(SignalsThatEndTheProgram, WaitWhileAListingIsWrittenNotWhileTheLockIsAwaited) {
+  const WriteCase& c = GetParam();
   const int ending_signals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGTSTP, SIGUSR1, SIGUSR2,
                                 SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR,  SIGRTMIN};
   const int crashes[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT};
-  for (const Target target : {Target::single, Target::two_links}) {
-    for (const Operation operation : {Operation::rewrite, Operation::append}) {
-      SCOPED_TRACE(std::string(operation == Operation::rewrite ? "rewrite" : "append") +
-                   (target == Target::two_links ? " in place" : ""));
-      TempDir dir;
-      arrange(target);
-      bool all_held_in_write = false;
-      bool crash_let_through = false;
-      bool none_held_at_lock = false;
-      {
-        PosixFileFaults faults;
-        faults.before_each([&](const FileCall& call) {
-          sigset_t now;
-          sigprocmask(SIG_BLOCK, nullptr, &now);
-          if (call.name == "write") {
-            all_held_in_write = true;
-            for (const int sig : ending_signals) {
-              all_held_in_write = all_held_in_write && sigismember(&now, sig) == 1;
-            }
-            crash_let_through = true;
-            for (const int sig : crashes) {
-              crash_let_through = crash_let_through && sigismember(&now, sig) == 0;
-            }
-          }
-          if (call.name == "flock") {
-            none_held_at_lock = sigismember(&now, SIGINT) == 0 && sigismember(&now, SIGTERM) == 0;
-          }
-        });
-        const WriteResult result = operation == Operation::rewrite
-                                       ? replace_file("data1.txt", listing)
-                                       : append_file("data1.txt", listing);
-        EXPECT_EQ(result.outcome, WriteOutcome::written) << result.reason;
+  TempDir dir;
+  arrange(c.target);
+  bool all_held_in_write = false;
+  bool crash_let_through = false;
+  bool none_held_at_lock = false;
+  {
+    PosixFileFaults faults;
+    faults.before_each([&](const FileCall& call) {
+      sigset_t now;
+      sigprocmask(SIG_BLOCK, nullptr, &now);
+      if (call.name == "write") {
+        all_held_in_write = true;
+        for (const int sig : ending_signals) {
+          all_held_in_write = all_held_in_write && sigismember(&now, sig) == 1;
+        }
+        crash_let_through = true;
+        for (const int sig : crashes) {
+          crash_let_through = crash_let_through && sigismember(&now, sig) == 0;
+        }
       }
-      EXPECT_TRUE(all_held_in_write);
-      EXPECT_TRUE(crash_let_through);
-      EXPECT_TRUE(none_held_at_lock);
-      sigset_t after;
-      sigprocmask(SIG_BLOCK, nullptr, &after);
-      EXPECT_EQ(sigismember(&after, SIGINT), 0) << "Ctrl+C stays held after the write";
-    }
+      if (call.name == "flock") {
+        none_held_at_lock = sigismember(&now, SIGINT) == 0 && sigismember(&now, SIGTERM) == 0;
+      }
+    });
+    const WriteResult result = write_listing(c.operation);
+    EXPECT_EQ(result.outcome, WriteOutcome::written) << result.reason;
   }
+  EXPECT_TRUE(all_held_in_write);
+  EXPECT_TRUE(crash_let_through);
+  EXPECT_TRUE(none_held_at_lock);
+  sigset_t after;
+  sigprocmask(SIG_BLOCK, nullptr, &after);
+  EXPECT_EQ(sigismember(&after, SIGINT), 0) << "Ctrl+C stays held after the write";
 }
+
+const WriteCase signal_cases[] = {
+    {.what = "rewrite", .target = Target::single, .operation = Operation::rewrite},
+    {.what = "append", .target = Target::single, .operation = Operation::append},
+    {.what = "rewrite in place", .target = Target::two_links, .operation = Operation::rewrite},
+    {.what = "append in place", .target = Target::two_links, .operation = Operation::append},
+};
+
+INSTANTIATE_TEST_SUITE_P(Writes, SignalsThatEndTheProgram, ::testing::ValuesIn(signal_cases),
+                         ByWhat());
 
 // A kill -9 just before any call of a rewrite leaves the roster whole, old
 // or new, and no temporary name, except between the naming and the rename.
@@ -731,6 +760,17 @@ int refusals_told_to = -1;
   _exit(write().outcome == WriteOutcome::written ? 0 : 1);
 }
 
+// What another desk writes into data1.txt, or does to it.
+const std::string others_listing = "the other desk's listing\r\n";
+
+WriteResult other_appends() { return append_file("data1.txt", others_listing); }
+
+WriteResult other_replaces() { return replace_file("data1.txt", others_listing); }
+
+WriteResult other_removes() {
+  return ::unlink("data1.txt") == 0 ? WriteResult{} : WriteResult{WriteOutcome::failed};
+}
+
 // Whether a line of the kernel's list of locks holds both `a` and `b`.
 bool lock_listed(const std::string& a, const std::string& b) {
   std::ifstream locks("/proc/locks");
@@ -748,7 +788,6 @@ bool lock_listed(const std::string& a, const std::string& b) {
 TEST(AppendFile, AnotherDesksListingOutlivesThisDesksCutBack) {
   TempDir dir;
   arrange(Target::single);
-  const std::string other = "the other desk's listing\r\n";
   pid_t desk_b = -1;
   int b_status = 0;
   WriteResult result;
@@ -763,7 +802,7 @@ TEST(AppendFile, AnotherDesksListingOutlivesThisDesksCutBack) {
       ASSERT_EQ(::pipe2(refusals, O_CLOEXEC), 0);
       desk_b = ::fork();
       if (desk_b == 0) {
-        write_as_another_desk([&other] { return append_file("data1.txt", other); }, refusals[1]);
+        write_as_another_desk(other_appends, refusals[1]);
       }
       ::close(refusals[1]);
       // On until B finds the lock held, or has ended without waiting.
@@ -777,109 +816,111 @@ TEST(AppendFile, AnotherDesksListingOutlivesThisDesksCutBack) {
   ASSERT_GT(desk_b, 0);
   ::waitpid(desk_b, &b_status, 0);
   EXPECT_TRUE(WIFEXITED(b_status) && WEXITSTATUS(b_status) == 0) << "desk B's append failed";
-  EXPECT_EQ(file_bytes("data1.txt"), old_bytes + other);
+  EXPECT_EQ(file_bytes("data1.txt"), old_bytes + others_listing);
 }
 
 // Another desk writes, all of it, just before one call of this desk's
 // append: what it wrote stays, and this desk's listing goes where the name
 // then leads or, failing, takes back only its own bytes.
-TEST(AppendFile, WhatAnotherDeskWritesMeanwhileStays) {
-  const std::string other = "the other desk's listing\r\n";
-  const auto other_appends = [&other] { return append_file("data1.txt", other); };
-  const auto other_replaces = [&other] { return replace_file("data1.txt", other); };
-  const auto other_removes = [] {
-    return ::unlink("data1.txt") == 0 ? WriteResult{} : WriteResult{WriteOutcome::failed};
-  };
-  const auto no_lock_at_all = [](PosixFileFaults& f) {
-    f.fail("flock", ENOLCK);
-    f.fail("fcntl_lock", ENOLCK);
-  };
-  struct Case {
-    const char* what;
-    const char* before;  // this desk's call the other desk writes before
-    std::function<void(PosixFileFaults&)> plant;
-    std::function<WriteResult()> other_write;
-    WriteOutcome outcome;
-    std::string reason;
-    std::string data1;
-    rlim_t size_limit = RLIM_INFINITY;
-  };
-  const Case cases[] = {
-      {.what = "it appends while this desk waits for the lock, then this desk's fsync fails",
-       .before = "flock",
-       .plant = [](PosixFileFaults& f) { f.fail("fsync", EIO); },
-       .other_write = other_appends,
-       .outcome = WriteOutcome::failed,
-       .reason = "Input/output error",
-       .data1 = old_bytes + other},
-      {.what = "it replaces the file while this desk waits for the lock",
-       .before = "flock",
-       .plant = [](PosixFileFaults&) {},
-       .other_write = other_replaces,
-       .outcome = WriteOutcome::written,
-       .reason = "",
-       .data1 = other + listing},
-      {.what = "it removes the file while this desk waits for the lock",
-       .before = "flock",
-       .plant = [](PosixFileFaults&) {},
-       .other_write = other_removes,
-       .outcome = WriteOutcome::written,
-       .reason = "",
-       .data1 = listing},
-      {.what =
-           "it appends while this desk waits for the lock, up to where this desk's listing passes "
-           "the file-size limit",
-       .before = "flock",
-       .plant = [](PosixFileFaults&) {},
-       .other_write = other_appends,
-       .outcome = WriteOutcome::failed,
-       .reason = "File too large",
-       .data1 = old_bytes + other,
-       .size_limit = old_bytes.size() + other.size() + listing.size() - 1},
-      {.what = "no lock to be had: it appends after this desk's write, whose fsync then fails",
-       .before = "fsync",
-       .plant =
-           [&no_lock_at_all](PosixFileFaults& f) {
-             no_lock_at_all(f);
-             f.fail("fsync", EIO);
-           },
-       .other_write = other_appends,
-       .outcome = WriteOutcome::failed,
-       .reason = "Input/output error; the file may still hold the listing",
-       .data1 = old_bytes + listing + other},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    TempDir dir;
-    arrange(Target::single);
-    WriteResult result;
-    bool other_written = false;
-    {
-      const FileSizeLimit limit(c.size_limit);
-      PosixFileFaults faults;
-      c.plant(faults);
-      bool done = false;
-      faults.before_each([&](const FileCall& call) {
-        if (call.name != c.before || done) {
-          return;
-        }
-        done = true;
-        const pid_t desk = ::fork();
-        if (desk == 0) {
-          write_as_another_desk(c.other_write);
-        }
-        int status = 0;
-        ::waitpid(desk, &status, 0);
-        other_written = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-      });
-      result = append_file("data1.txt", listing);
-    }
-    EXPECT_TRUE(other_written);
-    EXPECT_EQ(result.outcome, c.outcome);
-    EXPECT_EQ(result.reason, c.reason);
-    EXPECT_EQ(file_bytes("data1.txt"), c.data1);
-  }
+struct MeanwhileCase {
+  const char* what;
+  const char* before;  // this desk's call the other desk writes before
+  std::function<void(PosixFileFaults&)> plant;
+  std::function<WriteResult()> other_write;
+  WriteOutcome outcome;
+  std::string reason;
+  std::string data1;
+  rlim_t size_limit = RLIM_INFINITY;
+};
+
+void PrintTo(const MeanwhileCase& row, std::ostream* out) { *out << row.what; }
+
+void no_lock_at_all(PosixFileFaults& f) {
+  f.fail("flock", ENOLCK);
+  f.fail("fcntl_lock", ENOLCK);
 }
+
+class WhatAnotherDeskWritesMeanwhile : public ::testing::TestWithParam<MeanwhileCase> {};
+
+TEST_P(WhatAnotherDeskWritesMeanwhile, Stays) {
+  const MeanwhileCase& c = GetParam();
+  TempDir dir;
+  arrange(Target::single);
+  WriteResult result;
+  bool other_written = false;
+  {
+    const FileSizeLimit limit(c.size_limit);
+    PosixFileFaults faults;
+    c.plant(faults);
+    bool done = false;
+    faults.before_each([&](const FileCall& call) {
+      if (call.name != c.before || done) {
+        return;
+      }
+      done = true;
+      const pid_t desk = ::fork();
+      if (desk == 0) {
+        write_as_another_desk(c.other_write);
+      }
+      int status = 0;
+      ::waitpid(desk, &status, 0);
+      other_written = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    });
+    result = append_file("data1.txt", listing);
+  }
+  EXPECT_TRUE(other_written);
+  EXPECT_EQ(result.outcome, c.outcome);
+  EXPECT_EQ(result.reason, c.reason);
+  EXPECT_EQ(file_bytes("data1.txt"), c.data1);
+}
+
+const MeanwhileCase meanwhile_cases[] = {
+    {.what = "it appends while this desk waits for the lock, then this desk's fsync fails",
+     .before = "flock",
+     .plant = [](PosixFileFaults& f) { f.fail("fsync", EIO); },
+     .other_write = other_appends,
+     .outcome = WriteOutcome::failed,
+     .reason = "Input/output error",
+     .data1 = old_bytes + others_listing},
+    {.what = "it replaces the file while this desk waits for the lock",
+     .before = "flock",
+     .plant = [](PosixFileFaults&) {},
+     .other_write = other_replaces,
+     .outcome = WriteOutcome::written,
+     .reason = "",
+     .data1 = others_listing + listing},
+    {.what = "it removes the file while this desk waits for the lock",
+     .before = "flock",
+     .plant = [](PosixFileFaults&) {},
+     .other_write = other_removes,
+     .outcome = WriteOutcome::written,
+     .reason = "",
+     .data1 = listing},
+    {.what =
+         "it appends while this desk waits for the lock, up to where this desk's listing passes "
+         "the file-size limit",
+     .before = "flock",
+     .plant = [](PosixFileFaults&) {},
+     .other_write = other_appends,
+     .outcome = WriteOutcome::failed,
+     .reason = "File too large",
+     .data1 = old_bytes + others_listing,
+     .size_limit = old_bytes.size() + others_listing.size() + listing.size() - 1},
+    {.what = "no lock to be had: it appends after this desk's write, whose fsync then fails",
+     .before = "fsync",
+     .plant =
+         [](PosixFileFaults& f) {
+           no_lock_at_all(f);
+           f.fail("fsync", EIO);
+         },
+     .other_write = other_appends,
+     .outcome = WriteOutcome::failed,
+     .reason = "Input/output error; the file may still hold the listing",
+     .data1 = old_bytes + listing + others_listing},
+};
+
+INSTANTIATE_TEST_SUITE_P(Desks, WhatAnotherDeskWritesMeanwhile,
+                         ::testing::ValuesIn(meanwhile_cases), ByWhat());
 
 // Whether a lock of an open file is held on the file with inode `inode`.
 bool open_file_locked(ino_t inode) {
@@ -888,27 +929,34 @@ bool open_file_locked(ino_t inode) {
 
 // Where flock is missing (some network file systems), the listing still
 // goes out under a lock: one on the open file, which they serve.
-TEST(RecordFiles, WhereFlockIsMissingTheOpenFileIsLockedForTheWrite) {
-  for (const Operation operation : {Operation::rewrite, Operation::append}) {
-    SCOPED_TRACE(operation == Operation::rewrite ? "rewrite in place" : "append");
-    TempDir dir;
-    arrange(Target::two_links);
-    struct stat st {};
-    ASSERT_EQ(::stat("data1.txt", &st), 0);
-    bool locked_at_write = false;
-    PosixFileFaults faults;
-    faults.fail("flock", ENOLCK);
-    faults.before_each([&](const FileCall& call) {
-      if (call.name == "write") {
-        locked_at_write = open_file_locked(st.st_ino);
-      }
-    });
-    const WriteResult result = operation == Operation::rewrite ? replace_file("data1.txt", listing)
-                                                               : append_file("data1.txt", listing);
-    EXPECT_EQ(result.outcome, WriteOutcome::written) << result.reason;
-    EXPECT_TRUE(locked_at_write);
-  }
+class WhereFlockIsMissing : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(WhereFlockIsMissing, TheOpenFileIsLockedForTheWrite) {
+  const WriteCase& c = GetParam();
+  TempDir dir;
+  arrange(c.target);
+  struct stat st {};
+  ASSERT_EQ(::stat("data1.txt", &st), 0);
+  bool locked_at_write = false;
+  PosixFileFaults faults;
+  faults.fail("flock", ENOLCK);
+  faults.before_each([&](const FileCall& call) {
+    if (call.name == "write") {
+      locked_at_write = open_file_locked(st.st_ino);
+    }
+  });
+  const WriteResult result = write_listing(c.operation);
+  EXPECT_EQ(result.outcome, WriteOutcome::written) << result.reason;
+  EXPECT_TRUE(locked_at_write);
 }
+
+const WriteCase flock_missing_cases[] = {
+    {.what = "rewrite in place", .target = Target::two_links, .operation = Operation::rewrite},
+    {.what = "append", .target = Target::two_links, .operation = Operation::append},
+};
+
+INSTANTIATE_TEST_SUITE_P(Writes, WhereFlockIsMissing, ::testing::ValuesIn(flock_missing_cases),
+                         ByWhat());
 
 // How a write waits on the faked clock, told by the notice it is given.
 struct Told {
@@ -929,190 +977,201 @@ WaitNotice notice_to(Told& told) {
 // Another program holds the file's lock: by flock, or where flock is
 // missing by a lock on its open file. It is waited for with no signal held
 // and within the patience, and the operator is told once it lasts.
-TEST(RecordFiles, ALockAnotherProgramHoldsIsWaitedForWithinThePatience) {
-  using std::chrono::milliseconds;
-  const milliseconds for_good = write_patience * 2;
-  struct Case {
-    const char* what;
-    bool flock_missing;
-    Operation operation;
-    milliseconds let_go;           // when the holder lets go
-    const char* reason = nullptr;  // nullptr: written
-    std::string data1;
-  };
-  const char* const in_use = "The file is in use by another program";
-  const Case cases[] = {
-      {.what = "let go before the operator is told",
-       .flock_missing = false,
-       .operation = Operation::append,
-       .let_go = wait_notice_after / 2,
-       .data1 = appended},
-      {.what = "let go after the operator is told",
-       .flock_missing = false,
-       .operation = Operation::rewrite,
-       .let_go = wait_notice_after * 2,
-       .data1 = rewritten},
-      {.what = "held for good, by an append",
-       .flock_missing = false,
-       .operation = Operation::append,
-       .let_go = for_good,
-       .reason = in_use,
-       .data1 = old_bytes},
-      {.what = "held for good, by a rewrite",
-       .flock_missing = false,
-       .operation = Operation::rewrite,
-       .let_go = for_good,
-       .reason = in_use,
-       .data1 = old_bytes},
-      {.what = "a lock of the open file, let go",
-       .flock_missing = true,
-       .operation = Operation::append,
-       .let_go = wait_notice_after * 2,
-       .data1 = appended},
-      {.what = "a lock of the open file, held for good",
-       .flock_missing = true,
-       .operation = Operation::append,
-       .let_go = for_good,
-       .reason = in_use,
-       .data1 = old_bytes},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    TempDir dir;
-    arrange(Target::single);
-    int holder = ::open("data1.txt", O_RDWR | O_CLOEXEC);
-    ASSERT_GE(holder, 0);
-    struct flock whole {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    ASSERT_EQ(c.flock_missing ? ::fcntl(holder, F_OFD_SETLK, &whole) : ::flock(holder, LOCK_EX), 0);
-    bool held_in_a_pause = false;
-    Told told;
-    WriteResult result;
-    {
-      PosixFileFaults faults;
-      told.faults = &faults;
-      faults.fake_time();
-      if (c.flock_missing) {
-        faults.fail_when([](const FileCall& call) { return call.name == "flock"; }, ENOLCK);
-      }
-      faults.before_each([&](const FileCall& call) {
-        if (call.name != "poll") {
-          return;
-        }
-        sigset_t now;
-        sigprocmask(SIG_BLOCK, nullptr, &now);
-        held_in_a_pause = held_in_a_pause || sigismember(&now, SIGINT) == 1;
-        if (holder >= 0 && faults.time_faked() >= c.let_go) {
-          ::close(holder);
-          holder = -1;
-        }
-      });
-      result = c.operation == Operation::rewrite
-                   ? replace_file("data1.txt", listing, notice_to(told))
-                   : append_file("data1.txt", listing, notice_to(told));
-      if (c.reason != nullptr) {
-        EXPECT_GE(faults.time_faked(), write_patience);
-      }
+struct LockHeldCase {
+  const char* what;
+  bool flock_missing;
+  Operation operation;
+  std::chrono::milliseconds let_go;  // when the holder lets go
+  const char* reason = nullptr;      // nullptr: written
+  std::string data1;
+};
+
+void PrintTo(const LockHeldCase& row, std::ostream* out) { *out << row.what; }
+
+class ALockAnotherProgramHolds : public ::testing::TestWithParam<LockHeldCase> {};
+
+TEST_P(ALockAnotherProgramHolds, IsWaitedForWithinThePatience) {
+  const LockHeldCase& c = GetParam();
+  TempDir dir;
+  arrange(Target::single);
+  int holder = ::open("data1.txt", O_RDWR | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  ASSERT_EQ(c.flock_missing ? ::fcntl(holder, F_OFD_SETLK, &whole) : ::flock(holder, LOCK_EX), 0);
+  bool held_in_a_pause = false;
+  Told told;
+  WriteResult result;
+  {
+    PosixFileFaults faults;
+    told.faults = &faults;
+    faults.fake_time();
+    if (c.flock_missing) {
+      faults.fail_when([](const FileCall& call) { return call.name == "flock"; }, ENOLCK);
     }
-    if (holder >= 0) {
-      ::close(holder);
-    }
-    expect_result(result, c.reason);
-    EXPECT_EQ(file_bytes("data1.txt"), c.data1);
-    EXPECT_EQ(folder_names(), std::set<std::string>{"data1.txt"});
-    EXPECT_FALSE(held_in_a_pause) << "Ctrl+C is held while the desk waits";
-    const bool to_tell = c.let_go > wait_notice_after;
-    EXPECT_EQ(told.times, to_tell ? 1 : 0);
-    if (to_tell) {
-      EXPECT_GE(told.at, wait_notice_after);
+    faults.before_each([&](const FileCall& call) {
+      if (call.name != "poll") {
+        return;
+      }
+      sigset_t now;
+      sigprocmask(SIG_BLOCK, nullptr, &now);
+      held_in_a_pause = held_in_a_pause || sigismember(&now, SIGINT) == 1;
+      if (holder >= 0 && faults.time_faked() >= c.let_go) {
+        ::close(holder);
+        holder = -1;
+      }
+    });
+    result = c.operation == Operation::rewrite ? replace_file("data1.txt", listing, notice_to(told))
+                                               : append_file("data1.txt", listing, notice_to(told));
+    if (c.reason != nullptr) {
+      EXPECT_GE(faults.time_faked(), write_patience);
     }
   }
+  if (holder >= 0) {
+    ::close(holder);
+  }
+  expect_result(result, c.reason);
+  EXPECT_EQ(file_bytes("data1.txt"), c.data1);
+  EXPECT_EQ(folder_names(), std::set<std::string>{"data1.txt"});
+  EXPECT_FALSE(held_in_a_pause) << "Ctrl+C is held while the desk waits";
+  const bool to_tell = c.let_go > wait_notice_after;
+  EXPECT_EQ(told.times, to_tell ? 1 : 0);
+  if (to_tell) {
+    EXPECT_GE(told.at, wait_notice_after);
+  }
 }
+
+constexpr std::chrono::milliseconds for_good = write_patience * 2;
+const char* const in_use = "The file is in use by another program";
+
+const LockHeldCase lock_held_cases[] = {
+    {.what = "let go before the operator is told",
+     .flock_missing = false,
+     .operation = Operation::append,
+     .let_go = wait_notice_after / 2,
+     .data1 = appended},
+    {.what = "let go after the operator is told",
+     .flock_missing = false,
+     .operation = Operation::rewrite,
+     .let_go = wait_notice_after * 2,
+     .data1 = rewritten},
+    {.what = "held for good, by an append",
+     .flock_missing = false,
+     .operation = Operation::append,
+     .let_go = for_good,
+     .reason = in_use,
+     .data1 = old_bytes},
+    {.what = "held for good, by a rewrite",
+     .flock_missing = false,
+     .operation = Operation::rewrite,
+     .let_go = for_good,
+     .reason = in_use,
+     .data1 = old_bytes},
+    {.what = "a lock of the open file, let go",
+     .flock_missing = true,
+     .operation = Operation::append,
+     .let_go = wait_notice_after * 2,
+     .data1 = appended},
+    {.what = "a lock of the open file, held for good",
+     .flock_missing = true,
+     .operation = Operation::append,
+     .let_go = for_good,
+     .reason = in_use,
+     .data1 = old_bytes},
+};
+
+INSTANTIATE_TEST_SUITE_P(Holders, ALockAnotherProgramHolds, ::testing::ValuesIn(lock_held_cases),
+                         ByWhat());
 
 // Another program holds the record file's lock for good. At each write the
 // dialogue makes, the operator is told why the desk stands still, on a line
 // of its own and at once, and then that the file is in use; every entry
 // stays in memory.
-TEST(RecordFileWait, TheOperatorIsToldWhileTheDeskWaitsThenThatTheFileIsInUse) {
-  struct Case {
-    const char* what;
-    bool roster_there;  // data1.txt there from the start
-    std::function<void(ScriptedConsole&)> after_alfa;
-    const char* file;
-    std::string waiting;  // the screen the notice ends
-    std::string data1;
-    int entries;  // in memory afterwards
-  };
-  const std::string alfa_roster =
-      crlf("5/3/1995(2:7)\n*****************   \nName[1]\tAlfa\nIn[1]\t2:10\n\n");
-  const std::string notice_1 = "Waiting for data1.txt: it is in use by another program...\n";
-  const Case cases[] = {
-      {.what = "the first roster",
-       .roster_there = true,
-       .after_alfa = [](ScriptedConsole&) {},
-       .file = "data1.txt",
-       .waiting =
-           "Enter number of entry ('0' to cancel):1\n\nName (One string only):Alfa\n" + notice_1,
-       .data1 = old_bytes,
-       .entries = 1},
-      {.what = "an added entry's roster",
-       .roster_there = false,
-       .after_alfa =
-           [](ScriptedConsole& port) { port.type("1").type("2").type("Bravo").at(14, 20); },
-       .file = "data1.txt",
-       .waiting = "Entry number ('0' to cancel):2\n\nName (One string only):Bravo\n" + notice_1,
-       .data1 = alfa_roster,
-       .entries = 2},
-      {.what = "a modification",
-       .roster_there = false,
-       .after_alfa =
-           [](ScriptedConsole& port) { port.type("5").type("1").type("1").type("Delta").key(); },
-       .file = "data1.txt",
-       .waiting =
-           "Name[1] Alfa\nIn[1]   2:10\n\nStill want to modify?\n1.Yes\n2.No\n1\n\n"
-           "Name (One string only):Delta\nEntry modified.\n\nPress any key to continue.......\n" +
-           notice_1,
-       .data1 = alfa_roster,
-       .entries = 1},
-      {.what = "a billing listing",
-       .roster_there = false,
-       .after_alfa =
-           [](ScriptedConsole& port) { port.type("6").type("1").type("3").type("5").key(); },
-       .file = "data2.txt",
-       .waiting =
-           "Usage: 0 hour[s] 0 minute[s].\nEnter charge per hour: RM3\nTotal charge: RM0.00\n"
-           "Payment: RM5\nBalance: RM5.00\n"
-           "Waiting for data2.txt: it is in use by another program...\n",
-       .data1 = alfa_roster,
-       .entries = 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    TempDir dir;
-    if (c.roster_there) {
-      write_file("data1.txt", old_bytes);
-    }
-    PosixFileFaults faults;
-    faults.fake_time();
-    faults.fail_when([](const FileCall& call) { return call.name == "flock"; }, EWOULDBLOCK);
-    Session s;
-    s.port.key().type("1").type("1").type("Alfa").at(14, 10);
-    c.after_alfa(s.port);
-    s.port.key();
-    run_to_exit(s);
-    const auto waiting = std::find(s.screens().begin(), s.screens().end(), c.waiting);
-    ASSERT_NE(waiting, s.screens().end()) << "no screen ends with the notice";
-    ASSERT_NE(waiting + 1, s.screens().end());
-    EXPECT_EQ(waiting[1], "Could not write " + std::string(c.file) +
-                              ": The file is in use by another program.\n"
-                              "The entries are still kept in memory.\n\n"
-                              "Press any key to continue.....");
-    EXPECT_EQ(s.desk.entry_count, c.entries);
-    EXPECT_EQ(file_bytes("data1.txt"), c.data1);
-    EXPECT_EQ(file_bytes("data2.txt"), "<missing>");
+struct WaitCase {
+  const char* what;
+  bool roster_there;  // data1.txt there from the start
+  std::function<void(ScriptedConsole&)> after_alfa;
+  const char* file;
+  std::string waiting;  // the screen the notice ends
+  std::string data1;
+  int entries;  // in memory afterwards
+};
+
+void PrintTo(const WaitCase& row, std::ostream* out) { *out << row.what; }
+
+class RecordFileWait : public ::testing::TestWithParam<WaitCase> {};
+
+TEST_P(RecordFileWait, TheOperatorIsToldWhileTheDeskWaitsThenThatTheFileIsInUse) {
+  const WaitCase& c = GetParam();
+  TempDir dir;
+  if (c.roster_there) {
+    write_file("data1.txt", old_bytes);
   }
+  PosixFileFaults faults;
+  faults.fake_time();
+  faults.fail_when([](const FileCall& call) { return call.name == "flock"; }, EWOULDBLOCK);
+  Session s;
+  s.port.key().type("1").type("1").type("Alfa").at(14, 10);
+  c.after_alfa(s.port);
+  s.port.key();
+  run_to_exit(s);
+  const auto waiting = std::find(s.screens().begin(), s.screens().end(), c.waiting);
+  ASSERT_NE(waiting, s.screens().end()) << "no screen ends with the notice";
+  ASSERT_NE(waiting + 1, s.screens().end());
+  EXPECT_EQ(waiting[1], "Could not write " + std::string(c.file) +
+                            ": The file is in use by another program.\n"
+                            "The entries are still kept in memory.\n\n"
+                            "Press any key to continue.....");
+  EXPECT_EQ(s.desk.entry_count, c.entries);
+  EXPECT_EQ(file_bytes("data1.txt"), c.data1);
+  EXPECT_EQ(file_bytes("data2.txt"), "<missing>");
 }
+
+const std::string alfa_roster =
+    crlf("5/3/1995(2:7)\n*****************   \nName[1]\tAlfa\nIn[1]\t2:10\n\n");
+const std::string notice_1 = "Waiting for data1.txt: it is in use by another program...\n";
+
+const WaitCase wait_cases[] = {
+    {.what = "the first roster",
+     .roster_there = true,
+     .after_alfa = [](ScriptedConsole&) {},
+     .file = "data1.txt",
+     .waiting =
+         "Enter number of entry ('0' to cancel):1\n\nName (One string only):Alfa\n" + notice_1,
+     .data1 = old_bytes,
+     .entries = 1},
+    {.what = "an added entry's roster",
+     .roster_there = false,
+     .after_alfa = [](ScriptedConsole& port) { port.type("1").type("2").type("Bravo").at(14, 20); },
+     .file = "data1.txt",
+     .waiting = "Entry number ('0' to cancel):2\n\nName (One string only):Bravo\n" + notice_1,
+     .data1 = alfa_roster,
+     .entries = 2},
+    {.what = "a modification",
+     .roster_there = false,
+     .after_alfa =
+         [](ScriptedConsole& port) { port.type("5").type("1").type("1").type("Delta").key(); },
+     .file = "data1.txt",
+     .waiting =
+         "Name[1] Alfa\nIn[1]   2:10\n\nStill want to modify?\n1.Yes\n2.No\n1\n\n"
+         "Name (One string only):Delta\nEntry modified.\n\nPress any key to continue.......\n" +
+         notice_1,
+     .data1 = alfa_roster,
+     .entries = 1},
+    {.what = "a billing listing",
+     .roster_there = false,
+     .after_alfa =
+         [](ScriptedConsole& port) { port.type("6").type("1").type("3").type("5").key(); },
+     .file = "data2.txt",
+     .waiting = "Usage: 0 hour[s] 0 minute[s].\nEnter charge per hour: RM3\nTotal charge: RM0.00\n"
+                "Payment: RM5\nBalance: RM5.00\n"
+                "Waiting for data2.txt: it is in use by another program...\n",
+     .data1 = alfa_roster,
+     .entries = 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Writes, RecordFileWait, ::testing::ValuesIn(wait_cases), ByWhat());
 
 TEST(RosterWriteFailure, ANameThatMayNotSurviveAPowerCutIsReported) {
   TempDir dir;

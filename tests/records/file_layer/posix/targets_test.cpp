@@ -13,6 +13,7 @@
 #include <functional>
 #include <grp.h>
 #include <linux/fs.h>
+#include <ostream>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -24,6 +25,7 @@
 #include <unistd.h>
 
 #include "records/file_layer/file_layer.h"
+#include "tests/support/case_name.h"
 #include "tests/support/file_layer/expect_result.h"
 #include "tests/support/folder_names.h"
 #include "tests/support/scripted_console.h"
@@ -165,6 +167,8 @@ struct TargetCase {
   bool append_only = false;  // the shop takes new names but lets none go (chattr +a)
 };
 
+void PrintTo(const TargetCase& row, std::ostream* out) { *out << row.what; }
+
 // The shop made append-only while it lives, and made plain again after, so
 // that it can be removed.
 class AppendOnlyShop {
@@ -215,20 +219,20 @@ std::string read_back(const std::string& path) {
   return fs::is_regular_file(path) || fs::is_character_file(path) ? file_bytes(path) : "";
 }
 
-// Writes one row's target and checks what it became; false when the row
+// Writes one row's target and checks what it became; skips the row when it
 // cannot be set up here (it needs root, or a file system that keeps
 // append-only folders).
-bool check_target(const TargetCase& c, bool rewrite) {
+void check_target(const TargetCase& c, bool rewrite) {
   const After& want = rewrite ? c.rewritten : c.appended;
   if (c.root_arranges && !as_root()) {
-    return false;
+    GTEST_SKIP() << "not set up here: it needs root";
   }
   TempDir dir;
   EXPECT_EQ(::chmod(".", 0755), 0);
   c.arrange();
   const AppendOnlyShop append_only(c.append_only);
   if (c.append_only && !append_only.set()) {
-    return false;
+    GTEST_SKIP() << "not set up here: this file system keeps no append-only folder";
   }
   const std::string look = std::string(shop) + "/" + c.look;
   const bool data1_was_link = fs::is_symlink(std::string(shop) + "/data1.txt");
@@ -243,7 +247,7 @@ bool check_target(const TargetCase& c, bool rewrite) {
   struct stat after {};
   if (::stat(look.c_str(), &after) != 0) {
     ADD_FAILURE() << look << " is gone";
-    return true;
+    return;
   }
   EXPECT_EQ(after.st_mode & 07777, want.mode);
   const uid_t owner = want.owner == Who::root     ? 0
@@ -261,8 +265,12 @@ bool check_target(const TargetCase& c, bool rewrite) {
   for (const std::string& name : folder_names(shop)) {
     EXPECT_NE(name.front(), '.') << "left behind: " << name;
   }
-  return true;
 }
+
+class Targets : public ::testing::TestWithParam<TargetCase> {};
+
+TEST_P(Targets, Rewritten) { check_target(GetParam(), true); }
+TEST_P(Targets, Appended) { check_target(GetParam(), false); }
 
 // The shop belongs to the operator unless a row says otherwise.
 void operators_shop() { make_shop(operator_id(), 0755); }
@@ -557,23 +565,7 @@ const TargetCase targets[] = {
          {.reason = "Permission denied", .bytes = old_bytes, .mode = 0444, .same_inode = true}},
 };
 
-// Every row, written one way; the rows that cannot be set up here are
-// named in the skip, and every other row is checked.
-void check_targets(bool rewrite) {
-  std::string not_set_up;
-  for (const TargetCase& c : targets) {
-    SCOPED_TRACE(std::string(c.what) + (rewrite ? ", rewritten" : ", appended"));
-    if (!check_target(c, rewrite)) {
-      not_set_up += std::string(not_set_up.empty() ? "" : "; ") + c.what;
-    }
-  }
-  if (!not_set_up.empty()) {
-    GTEST_SKIP() << "not set up here: " << not_set_up;
-  }
-}
-
-TEST(Targets, Rewritten) { check_targets(true); }
-TEST(Targets, Appended) { check_targets(false); }
+INSTANTIATE_TEST_SUITE_P(Kinds, Targets, ::testing::ValuesIn(targets), ByWhat());
 
 }  // namespace
 }  // namespace noxel::testing

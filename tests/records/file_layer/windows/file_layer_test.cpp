@@ -8,12 +8,14 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <windows.h>
 
 #include "records/file_layer/file_layer.h"
 #include "records/file_layer/patience.h"
+#include "tests/support/case_name.h"
 #include "tests/support/file_layer/expect_result.h"
 #include "tests/support/file_layer/windows/file_faults.h"
 #include "tests/support/scripted_console.h"
@@ -100,6 +102,8 @@ struct TargetCase {
   After rewritten;
   After appended;
 };
+
+void PrintTo(const TargetCase& row, std::ostream* out) { *out << row.what; }
 
 const fs::path utf8_folder = L"Zo\u00eb \u2615";
 
@@ -189,7 +193,6 @@ const TargetCase target_cases[] = {
 
 void check_target(const TargetCase& c, bool rewrite) {
   const After& want = rewrite ? c.rewritten : c.appended;
-  SCOPED_TRACE(std::string(c.what) + (rewrite ? ", rewritten" : ", appended"));
   TempDir dir;
   const WindowsFileFaults faults;
   c.arrange();
@@ -211,17 +214,12 @@ void check_target(const TargetCase& c, bool rewrite) {
   clear_attributes();
 }
 
-TEST(WindowsFileLayer, TargetsRewritten) {
-  for (const TargetCase& c : target_cases) {
-    check_target(c, true);
-  }
-}
+class WindowsTargets : public ::testing::TestWithParam<TargetCase> {};
 
-TEST(WindowsFileLayer, TargetsAppended) {
-  for (const TargetCase& c : target_cases) {
-    check_target(c, false);
-  }
-}
+TEST_P(WindowsTargets, Rewritten) { check_target(GetParam(), true); }
+TEST_P(WindowsTargets, Appended) { check_target(GetParam(), false); }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WindowsTargets, ::testing::ValuesIn(target_cases), ByWhat());
 
 // The layer's calls made to fail, with data1.txt as `arrange` leaves it.
 struct FaultCase {
@@ -234,6 +232,8 @@ struct FaultCase {
   std::string bytes;     // at data1.txt afterwards
   bool waits = false;    // for another program, before the result
 };
+
+void PrintTo(const FaultCase& row, std::ostream* out) { *out << row.what; }
 
 void one_name() { write_file("data1.txt", old_bytes); }
 
@@ -447,27 +447,29 @@ const FaultCase fault_cases[] = {
      .bytes = listing.substr(0, 5) + old_bytes.substr(5)},
 };
 
-TEST(WindowsFileLayer, Faults) {
-  for (const FaultCase& c : fault_cases) {
-    SCOPED_TRACE(c.what);
-    TempDir dir;
-    c.arrange();
-    const std::set<std::wstring> others_before = others();
-    WindowsFileFaults faults;
-    c.faults(faults);
-    const WriteResult result =
-        c.rewrite ? replace_file("data1.txt", listing) : append_file("data1.txt", listing);
-    EXPECT_EQ(result.outcome, c.outcome) << result.reason;
-    EXPECT_EQ(result.reason, c.reason);
-    EXPECT_EQ(faults.waited() > 0, c.waits) << faults.waited();
-    EXPECT_EQ(file_bytes("data1.txt"), c.bytes);
-    if (fs::exists("other.txt")) {
-      EXPECT_EQ(file_bytes("other.txt"), c.bytes);
-    }
-    EXPECT_EQ(others(), others_before);
-    clear_attributes();
+class WindowsFaults : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(WindowsFaults, AreReportedAndLeaveNoNewFile) {
+  const FaultCase& c = GetParam();
+  TempDir dir;
+  c.arrange();
+  const std::set<std::wstring> others_before = others();
+  WindowsFileFaults faults;
+  c.faults(faults);
+  const WriteResult result =
+      c.rewrite ? replace_file("data1.txt", listing) : append_file("data1.txt", listing);
+  EXPECT_EQ(result.outcome, c.outcome) << result.reason;
+  EXPECT_EQ(result.reason, c.reason);
+  EXPECT_EQ(faults.waited() > 0, c.waits) << faults.waited();
+  EXPECT_EQ(file_bytes("data1.txt"), c.bytes);
+  if (fs::exists("other.txt")) {
+    EXPECT_EQ(file_bytes("other.txt"), c.bytes);
   }
+  EXPECT_EQ(others(), others_before);
+  clear_attributes();
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, WindowsFaults, ::testing::ValuesIn(fault_cases), ByWhat());
 
 // The operator's notice while a write waits: how often it was told, and
 // when on the layer's clock.
@@ -490,51 +492,66 @@ const auto patience_ms = static_cast<ULONGLONG>(write_patience.count());
 const auto notice_ms = static_cast<ULONGLONG>(wait_notice_after.count());
 const auto step_ms = static_cast<ULONGLONG>(wait_step.count());
 
+// Which of the two writes a row makes.
+struct WriteCase {
+  const char* what;
+  bool rewrite;  // false: an append
+};
+
+void PrintTo(const WriteCase& row, std::ostream* out) { *out << row.what; }
+
+const WriteCase both_writes[] = {
+    {.what = "rewritten", .rewrite = true},
+    {.what = "appended", .rewrite = false},
+};
+
+// A program that holds data1.txt so that neither write may open it.
+class WindowsProgramInTheWay : public ::testing::TestWithParam<WriteCase> {};
+
 // Another program in the way is waited out for a bounded time only, by
 // either write, and the operator is told once why the desk stands still.
-TEST(WindowsFileLayer, PatienceIsBoundedAndTold) {
-  for (const bool rewrite : {true, false}) {
-    SCOPED_TRACE(rewrite ? "rewritten" : "appended");
-    TempDir dir;
-    one_name();
-    hold(L"data1.txt", GENERIC_READ, FILE_SHARE_READ);
-    const WindowsFileFaults faults;
-    Told told{&faults};
-    const WriteResult result = rewrite ? replace_file("data1.txt", listing, notice_to(told))
-                                       : append_file("data1.txt", listing, notice_to(told));
-    let_go();
-    EXPECT_EQ(result.reason, in_use);
-    EXPECT_GE(faults.waited(), patience_ms);
-    EXPECT_LE(faults.waited(), patience_ms + step_ms);
-    EXPECT_EQ(told.times, 1);
-    EXPECT_GE(told.at, notice_ms);
-    EXPECT_LT(told.at, notice_ms + step_ms);
-  }
+TEST_P(WindowsProgramInTheWay, PatienceIsBoundedAndTold) {
+  const bool rewrite = GetParam().rewrite;
+  TempDir dir;
+  one_name();
+  hold(L"data1.txt", GENERIC_READ, FILE_SHARE_READ);
+  const WindowsFileFaults faults;
+  Told told{&faults};
+  const WriteResult result = rewrite ? replace_file("data1.txt", listing, notice_to(told))
+                                     : append_file("data1.txt", listing, notice_to(told));
+  let_go();
+  EXPECT_EQ(result.reason, in_use);
+  EXPECT_GE(faults.waited(), patience_ms);
+  EXPECT_LE(faults.waited(), patience_ms + step_ms);
+  EXPECT_EQ(told.times, 1);
+  EXPECT_GE(told.at, notice_ms);
+  EXPECT_LT(told.at, notice_ms + step_ms);
 }
 
 // A sharing violation that comes and goes: a program that held data1.txt
 // lets it go after a few waits, too soon for the operator to be told.
-TEST(WindowsFileLayer, ProgramLetsGoInTime) {
-  for (const bool rewrite : {true, false}) {
-    SCOPED_TRACE(rewrite ? "rewritten" : "appended");
-    TempDir dir;
-    one_name();
-    hold(L"data1.txt", GENERIC_READ, FILE_SHARE_READ);
-    WindowsFileFaults faults;
-    faults.before("sleep", [](int nth) {
-      if (nth == 3) {
-        let_go();
-      }
-    });
-    Told told{&faults};
-    const WriteResult result = rewrite ? replace_file("data1.txt", listing, notice_to(told))
-                                       : append_file("data1.txt", listing, notice_to(told));
-    let_go();
-    EXPECT_EQ(result.outcome, WriteOutcome::written) << result.reason;
-    EXPECT_EQ(file_bytes("data1.txt"), rewrite ? listing : old_bytes + listing);
-    EXPECT_EQ(told.times, 0);
-  }
+TEST_P(WindowsProgramInTheWay, LetsGoInTime) {
+  const bool rewrite = GetParam().rewrite;
+  TempDir dir;
+  one_name();
+  hold(L"data1.txt", GENERIC_READ, FILE_SHARE_READ);
+  WindowsFileFaults faults;
+  faults.before("sleep", [](int nth) {
+    if (nth == 3) {
+      let_go();
+    }
+  });
+  Told told{&faults};
+  const WriteResult result = rewrite ? replace_file("data1.txt", listing, notice_to(told))
+                                     : append_file("data1.txt", listing, notice_to(told));
+  let_go();
+  EXPECT_EQ(result.outcome, WriteOutcome::written) << result.reason;
+  EXPECT_EQ(file_bytes("data1.txt"), rewrite ? listing : old_bytes + listing);
+  EXPECT_EQ(told.times, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Writes, WindowsProgramInTheWay, ::testing::ValuesIn(both_writes),
+                         ByWhat());
 
 // What Windows denies for good, met where the name's own attributes did not
 // show it (through a link, or come since they were read): reported at
@@ -546,6 +563,8 @@ struct DenialCase {
   const char* reason;
   bool waits = false;  // for another program, before the result
 };
+
+void PrintTo(const DenialCase& row, std::ostream* out) { *out << row.what; }
 
 const DenialCase denial_cases[] = {
     {.what = "a link to a directory",
@@ -576,26 +595,28 @@ const DenialCase denial_cases[] = {
      .waits = true},
 };
 
-TEST(WindowsFileLayer, LastingDenialIsToldAtOnce) {
-  for (const DenialCase& c : denial_cases) {
-    for (const bool rewrite : {true, false}) {
-      SCOPED_TRACE(std::string(c.what) + (rewrite ? ", rewritten" : ", appended"));
-      TempDir dir;
-      WindowsFileFaults faults;
-      c.arrange(faults);
-      const std::set<std::wstring> others_before = others();
-      const std::wstring name(c.name, c.name + std::strlen(c.name));
-      faults.fail_always("create_file", ERROR_ACCESS_DENIED, L"\\" + name);
-      const WriteResult result =
-          rewrite ? replace_file(c.name, listing) : append_file(c.name, listing);
-      EXPECT_EQ(result.outcome, WriteOutcome::failed);
-      EXPECT_EQ(result.reason, c.reason);
-      EXPECT_EQ(faults.waited() > 0, c.waits) << faults.waited();
-      EXPECT_EQ(others(), others_before);
-      clear_attributes();
-    }
-  }
+void check_denial(const DenialCase& c, bool rewrite) {
+  TempDir dir;
+  WindowsFileFaults faults;
+  c.arrange(faults);
+  const std::set<std::wstring> others_before = others();
+  const std::wstring name(c.name, c.name + std::strlen(c.name));
+  faults.fail_always("create_file", ERROR_ACCESS_DENIED, L"\\" + name);
+  const WriteResult result = rewrite ? replace_file(c.name, listing) : append_file(c.name, listing);
+  EXPECT_EQ(result.outcome, WriteOutcome::failed);
+  EXPECT_EQ(result.reason, c.reason);
+  EXPECT_EQ(faults.waited() > 0, c.waits) << faults.waited();
+  EXPECT_EQ(others(), others_before);
+  clear_attributes();
 }
+
+class WindowsLastingDenial : public ::testing::TestWithParam<DenialCase> {};
+
+TEST_P(WindowsLastingDenial, IsToldAtOnceByARewrite) { check_denial(GetParam(), true); }
+TEST_P(WindowsLastingDenial, IsToldAtOnceByAnAppend) { check_denial(GetParam(), false); }
+
+INSTANTIATE_TEST_SUITE_P(Denials, WindowsLastingDenial, ::testing::ValuesIn(denial_cases),
+                         ByWhat());
 
 // Another desk holds the lock and appends its own listing meanwhile: this
 // one's listing goes after it, at the end the file has once locked.
@@ -644,39 +665,47 @@ TEST(WindowsFileLayer, AppendFollowsAFileReplacedBeforeTheLock) {
 // is spent where each of its replaces takes a while, by either write; its
 // file is left as it put it.
 struct ReplacedCase {
+  const char* what;
   ULONGLONG each_takes_ms;  // on the layer's clock
   int tries;
 };
 
+void PrintTo(const ReplacedCase& row, std::ostream* out) { *out << row.what; }
+
 constexpr ReplacedCase replaced_cases[] = {
-    {.each_takes_ms = 0, .tries = 100},
-    {.each_takes_ms = 400, .tries = 25},
+    {.what = "0 ms each", .each_takes_ms = 0, .tries = 100},
+    {.what = "400 ms each", .each_takes_ms = 400, .tries = 25},
 };
 
-TEST(WindowsFileLayer, FileReplacedBeforeEveryLockIsGivenUpOn) {
-  for (const ReplacedCase& c : replaced_cases) {
-    for (const bool rewrite : {true, false}) {
-      SCOPED_TRACE(std::to_string(c.each_takes_ms) + " ms each, " +
-                   (rewrite ? "rewritten" : "appended"));
-      TempDir dir;
-      one_name();
-      WindowsFileFaults faults;
-      faults.before("lock_file", [&faults, &c](int) {
-        write_file("theirs.txt", theirs);
-        ASSERT_TRUE(
-            ::ReplaceFileW(L".\\data1.txt", L".\\theirs.txt", nullptr, 0, nullptr, nullptr));
-        faults.sleep(static_cast<DWORD>(c.each_takes_ms));
-      });
-      const WriteResult result =
-          rewrite ? replace_file("data1.txt", listing) : append_file("data1.txt", listing);
-      EXPECT_EQ(result.outcome, WriteOutcome::failed);
-      EXPECT_EQ(result.reason, "The file keeps being replaced");
-      EXPECT_EQ(faults.count("lock_file"), c.tries);
-      EXPECT_EQ(file_bytes("data1.txt"), theirs);
-      EXPECT_FALSE(fs::exists("theirs.txt"));
-    }
-  }
+void check_replaced_before_every_lock(const ReplacedCase& c, bool rewrite) {
+  TempDir dir;
+  one_name();
+  WindowsFileFaults faults;
+  faults.before("lock_file", [&faults, &c](int) {
+    write_file("theirs.txt", theirs);
+    ASSERT_TRUE(::ReplaceFileW(L".\\data1.txt", L".\\theirs.txt", nullptr, 0, nullptr, nullptr));
+    faults.sleep(static_cast<DWORD>(c.each_takes_ms));
+  });
+  const WriteResult result =
+      rewrite ? replace_file("data1.txt", listing) : append_file("data1.txt", listing);
+  EXPECT_EQ(result.outcome, WriteOutcome::failed);
+  EXPECT_EQ(result.reason, "The file keeps being replaced");
+  EXPECT_EQ(faults.count("lock_file"), c.tries);
+  EXPECT_EQ(file_bytes("data1.txt"), theirs);
+  EXPECT_FALSE(fs::exists("theirs.txt"));
 }
+
+class WindowsFileReplacedBeforeEveryLock : public ::testing::TestWithParam<ReplacedCase> {};
+
+TEST_P(WindowsFileReplacedBeforeEveryLock, IsGivenUpOnByARewrite) {
+  check_replaced_before_every_lock(GetParam(), true);
+}
+TEST_P(WindowsFileReplacedBeforeEveryLock, IsGivenUpOnByAnAppend) {
+  check_replaced_before_every_lock(GetParam(), false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replaces, WindowsFileReplacedBeforeEveryLock,
+                         ::testing::ValuesIn(replaced_cases), ByWhat());
 
 }  // namespace
 }  // namespace noxel::testing
