@@ -20,9 +20,8 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // A byte that stands for one column by itself: ASCII but a line end or tab.
 bool is_plain(char c) { return is_ascii(static_cast<unsigned char>(c)) && c != '\n' && c != '\t'; }
 
-// What has been shown goes out before the port ends the program.
+// Called once what has been shown is written: each read flushes first.
 [[noreturn]] void input_ended(Console& console) {
-  flush(console);
   console.port.end_of_input();
   // Never reached: no port's end of input returns, but a call through the
   // port is not known to end the program.
