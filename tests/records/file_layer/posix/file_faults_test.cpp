@@ -740,6 +740,10 @@ int refusals_told_to = -1;
                                         int tell_refusals = -1) {
   if (tell_refusals >= 0) {
     refusals_told_to = ::dup2(tell_refusals, 3);
+    // The listener stops reading once told, while this desk may still be
+    // refused again: a refusal told to nobody must not end it (as noxel
+    // itself ignores SIGPIPE).
+    ::signal(SIGPIPE, SIG_IGN);
   }
   ::close_range(tell_refusals >= 0 ? 4 : 3, ~0U, 0);
   posix_file_calls = real_posix_file_calls();
