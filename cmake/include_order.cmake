@@ -5,8 +5,7 @@
 #
 # A row is "folder: allowed ...". An allowed entry is a folder (its files and
 # its subfolders' files), a folder's face "folder/*" (only the files directly
-# in it), or one file. The program's entries at the root (main.cpp,
-# windows_main.cpp) count as main/.
+# in it), or one file. A source in no folder of the table counts as main/.
 set(noxel_include_order
   "common:"
   "records/file_layer:"
