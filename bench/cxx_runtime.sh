@@ -17,23 +17,10 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 builds="$root/build/bench-cxx-runtime"
 pairs_count=${CXX_RUNTIME_PAIRS:-2000}
-jobs=$(($(nproc) < 8 ? $(nproc) : 8))
+build_jobs=$(($(nproc) < 8 ? $(nproc) : 8))
 
-for tool in cmake cc readelf; do
-  command -v "$tool" >/dev/null || { echo "bench: $tool is missing" >&2; exit 2; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-# build NAME CMAKE-ARGS...: the default build type (RelWithDebInfo), the tests
-# left out, in a folder made afresh so no cached flag survives from before.
-build() {
-  local dir="$builds/$1"
-  shift
-  rm -rf "$dir"
-  cmake -S "$root" -B "$dir" -DNOXEL_BUILD_TESTS=OFF "$@" >/dev/null
-  cmake --build "$dir" --target noxel -j "$jobs" >/dev/null
-}
+# shellcheck source=bench/variant_builds.sh
+source "$root/bench/variant_builds.sh"
 
 echo "== build"
 build static

@@ -18,21 +18,8 @@ builds="$root/build/bench-hardening"
 pairs_count=${HARDENING_PAIRS:-5000}
 bound=1.02
 
-for tool in cmake cc readelf; do
-  command -v "$tool" >/dev/null || { echo "bench: $tool is missing" >&2; exit 2; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-# build NAME CMAKE-ARGS...: the default build type (RelWithDebInfo), the tests
-# left out, in a folder made afresh so no cached flag survives from before.
-build() {
-  local dir="$builds/$1"
-  shift
-  rm -rf "$dir"
-  cmake -S "$root" -B "$dir" -DNOXEL_BUILD_TESTS=OFF "$@" >/dev/null
-  cmake --build "$dir" --target noxel -j "$(nproc)" >/dev/null
-}
+# shellcheck source=bench/variant_builds.sh
+source "$root/bench/variant_builds.sh"
 
 echo "== build"
 build hardened
