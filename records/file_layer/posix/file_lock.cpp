@@ -40,8 +40,13 @@ StepResult try_lock(int fd) {
 
 }  // namespace
 
-StepResult lock_file(int fd, Patience& patience) {
-  return patiently(patience, [fd] { return try_lock(fd); });
+StepResult lock_file(int fd, Patience& patience, bool& waited) {
+  bool first = true;
+  return patiently(patience, [fd, &first, &waited] {
+    waited = !first;
+    first = false;
+    return try_lock(fd);
+  });
 }
 
 }  // namespace noxel

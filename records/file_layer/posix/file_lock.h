@@ -10,7 +10,8 @@ namespace noxel {
 // tried again, the file kept open, one step of the patience later each
 // time (the kernel's own wait has no time limit) until the patience is
 // spent: then in use by another program. Where the file system has no
-// locks the file is written without one.
-StepResult lock_file(int fd, Patience& patience);
+// locks the file is written without one. `waited` says whether another
+// program's lock had to be waited for.
+StepResult lock_file(int fd, Patience& patience, bool& waited);
 
 }  // namespace noxel

@@ -204,13 +204,19 @@ StepResult open_stream(const char* name, Operation operation, PosixTarget& targe
 
 // The regular file open in `target`, from `name`, once locked: what it is
 // then is what the write goes by (an append's end among it), and it must be
-// the file at the end of the links, which another desk may have replaced
-// while this one waited. The state and the links are read once, after the
-// lock: read before it, they could be old by the time it is held. Then
-// whether a new file can take its place.
+// the file the name leads to. Another desk replaces a file of one name by
+// renaming a new one over it under its lock, which leaves the old one with
+// no name at all: so once the lock came at the first try, the open file's
+// own count of names tells a replace, with nothing read by name. After a
+// wait, long enough for anything to have been moved, and for a replace,
+// which names its new file where the links end, the links are read from
+// the name. Either is read after the lock: before it, it could be old by
+// the time the lock is held. Then whether a new file can take its place.
 StepResult lock_regular(const char* name, Operation operation, PosixTarget& target,
                         Patience& patience) {
-  if (const StepResult locked = lock_file(target.fd, patience); locked.next != Next::go_on) {
+  bool waited = false;
+  if (const StepResult locked = lock_file(target.fd, patience, waited);
+      locked.next != Next::go_on) {
     return locked;
   }
   if (posix_file_calls.fstat(target.fd, &target.st) != 0) {
@@ -219,12 +225,17 @@ StepResult lock_regular(const char* name, Operation operation, PosixTarget& targ
   if (!S_ISREG(target.st.st_mode)) {
     return start_again();  // made meanwhile, as something else
   }
-  struct stat named {};
-  if (const int error = read_links(name, target.path, named); error != 0) {
-    return failed(error);
+  if (target.st.st_nlink == 0) {
+    return start_again();  // replaced or removed meanwhile
   }
-  if (!same_file(target.st, named)) {
-    return start_again();
+  if (operation == Operation::replace || waited) {
+    struct stat named {};
+    if (const int error = read_links(name, target.path, named); error != 0) {
+      return failed(error);
+    }
+    if (!same_file(target.st, named)) {
+      return start_again();
+    }
   }
   if (operation == Operation::replace && replaceable(target)) {
     target.kind = TargetKind::to_replace;

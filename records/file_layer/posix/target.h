@@ -18,7 +18,9 @@ namespace noxel {
 
 struct PosixTarget {
   TargetKind kind = TargetKind::nothing;
-  std::string path{};     // where the name leads once every link is followed
+  // Where the name leads once every link is followed: read for a replace,
+  // for a file this write made, and for an append that waited for its lock.
+  std::string path{};
   struct stat st {};      // of what stands there; a regular file's as it is once locked
   int fd = -1;            // open on it, for every kind but nothing
   int folder_fd = -1;     // the folder that holds `path`, once opened

@@ -390,10 +390,10 @@ const FaultCase fault_cases[] = {
      .plant = fails_once_the_file_is_made("fstat"),
      .reason = "Input/output error",
      .data1 = "<missing>"},
-    {.what = "a first append through a link failing at the link's state leaves no empty file",
+    {.what = "a first append through a link failing at the new file's state leaves no empty file",
      .target = Target::link_to_nothing,
      .operation = Operation::append,
-     .plant = fails_once_the_file_is_made("lstat"),
+     .plant = fails_once_the_file_is_made("fstat"),
      .reason = "Input/output error",
      .data1 = "<missing>"},
     {.what = "a failed first rewrite through a link, written in place, leaves no file",
@@ -775,6 +775,12 @@ WriteResult other_removes() {
   return ::unlink("data1.txt") == 0 ? WriteResult{} : WriteResult{WriteOutcome::failed};
 }
 
+// Keeps the file's one name, elsewhere.
+WriteResult other_moves_away() {
+  return ::rename("data1.txt", "moved.txt") == 0 ? WriteResult{}
+                                                 : WriteResult{WriteOutcome::failed};
+}
+
 // Whether a line of the kernel's list of locks holds both `a` and `b`.
 bool lock_listed(const std::string& a, const std::string& b) {
   std::ifstream locks("/proc/locks");
@@ -897,6 +903,17 @@ const MeanwhileCase meanwhile_cases[] = {
      .before = "flock",
      .plant = [](PosixFileFaults&) {},
      .other_write = other_removes,
+     .outcome = WriteOutcome::written,
+     .reason = "",
+     .data1 = listing},
+    {.what = "it moves the file away while this desk waits out another program's lock",
+     .before = "flock",
+     .plant =
+         [](PosixFileFaults& f) {
+           f.fake_time();
+           f.fail("flock", EWOULDBLOCK);
+         },
+     .other_write = other_moves_away,
      .outcome = WriteOutcome::written,
      .reason = "",
      .data1 = listing},
