@@ -24,6 +24,11 @@ namespace {
 constexpr int stream_wait = 2000;
 constexpr int stream_wait_step = 10;
 
+// Where room must be reserved, it is reserved up to the next multiple of
+// this past the listing: room for a few more listings, so that most
+// appends find theirs made already.
+constexpr off_t reserved_ahead = 16 * 1024;
+
 // The pages of a pipe a listing cannot count on: the kernel fills a pipe by
 // pages, a page partly read and one partly written count whole, and the
 // listing may begin a page of its own.
@@ -61,16 +66,21 @@ int within_size_limit(std::size_t length) {
   return length > limit.rlim_cur ? EFBIG : 0;
 }
 
+// The bytes of the file's room its blocks already hold: a file written
+// from its start on, as record files are, has no hole before its end.
+off_t allocated_room(const struct stat& st) { return static_cast<off_t>(st.st_blocks) * S_BLKSIZE; }
+
 // Writes `bytes` in one write where the file's offset puts them (at its
 // end, for a file open to append) once the file-size limit is checked for a
-// file `length` long and `room` bytes are reserved from `at`, so that
-// neither refuses the listing part way. Returns how many bytes went out, or
-// -1 with errno set and nothing written.
+// file `length` long and `room` bytes are reserved from `at` where the
+// first `allocated` do not hold them, so that neither refuses the listing
+// part way. Returns how many bytes went out, or -1 with errno set and
+// nothing written.
 ssize_t write_listing(int fd, off_t at, std::size_t room, std::size_t length,
-                      std::string_view bytes) {
+                      std::string_view bytes, off_t allocated) {
   int error = within_size_limit(length);
   if (error == 0) {
-    error = reserve_space(fd, at, room);
+    error = reserve_space(fd, at, room, allocated);
   }
   if (error != 0) {
     errno = error;
@@ -149,21 +159,25 @@ bool stream_ready(int fd, bool pipe, std::string_view rest, bool started) {
 
 }  // namespace
 
-int reserve_space(int fd, off_t offset, std::size_t size) {
-  if (size == 0) {
+int reserve_space(int fd, off_t offset, std::size_t size, off_t allocated) {
+  const off_t end = offset + static_cast<off_t>(size);
+  if (size == 0 || end <= allocated) {
     return 0;
   }
-  if (retried([&] {
-        return posix_file_calls.fallocate(fd, FALLOC_FL_KEEP_SIZE, offset,
-                                          static_cast<off_t>(size));
-      }) == 0) {
+  const auto reserve = [fd, offset](off_t length) {
+    return retried(
+        [&] { return posix_file_calls.fallocate(fd, FALLOC_FL_KEEP_SIZE, offset, length); });
+  };
+  const off_t ahead = (end / reserved_ahead + 1) * reserved_ahead - offset;
+  // A disk too full for the room ahead may still hold the listing's own.
+  if (reserve(ahead) == 0 || (errno == ENOSPC && reserve(static_cast<off_t>(size)) == 0)) {
     return 0;
   }
   return errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL ? 0 : errno;
 }
 
 StepResult write_flushed(int fd, std::string_view bytes) {
-  const ssize_t put = write_listing(fd, 0, bytes.size(), bytes.size(), bytes);
+  const ssize_t put = write_listing(fd, 0, bytes.size(), bytes.size(), bytes, 0);
   return put < 0 ? failed(errno) : flushed(fd, put, bytes.size());
 }
 
@@ -213,8 +227,9 @@ StepResult append_locked(const PosixTarget& target, std::string_view bytes) {
   // The file's end as the lock found it: another desk may have appended
   // while this one waited.
   const off_t end = target.st.st_size;
-  const ssize_t put = write_listing(target.fd, end, bytes.size(),
-                                    static_cast<std::size_t>(end) + bytes.size(), bytes);
+  const ssize_t put =
+      write_listing(target.fd, end, bytes.size(), static_cast<std::size_t>(end) + bytes.size(),
+                    bytes, allocated_room(target.st));
   if (put < 0) {
     return failed(errno);
   }
@@ -229,8 +244,8 @@ StepResult write_in_place(const PosixTarget& target, std::string_view bytes) {
   const bool readable = target.readable && read_whole(target.fd, old);
   // Room for the larger of the two, so that neither the listing nor the
   // old content put back can run out of it.
-  const ssize_t put =
-      write_listing(target.fd, 0, std::max(old.size(), bytes.size()), bytes.size(), bytes);
+  const ssize_t put = write_listing(target.fd, 0, std::max(old.size(), bytes.size()),
+                                    bytes.size(), bytes, allocated_room(target.st));
   // Nothing of the file touched yet.
   if (put < 0) {
     return failed(errno);

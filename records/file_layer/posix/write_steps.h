@@ -12,9 +12,10 @@
 namespace noxel {
 
 // Reserves `size` bytes from `offset` without changing the file's length, so
-// a full disk refuses the listing before any byte of it is written. 0 also
+// a full disk refuses the listing before any byte of it is written; the
+// first `allocated` bytes of the file already have their room. 0 also
 // where the file system cannot reserve; else the error.
-int reserve_space(int fd, off_t offset, std::size_t size);
+int reserve_space(int fd, off_t offset, std::size_t size, off_t allocated);
 
 // Writes `bytes` into a new file and flushes it to disk, the file-size
 // limit and the room checked first.

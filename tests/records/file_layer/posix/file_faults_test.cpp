@@ -39,6 +39,8 @@ namespace fs = std::filesystem;
 
 const std::string old_bytes = "old\r\n";
 const std::string listing = "new listing\r\n";
+// Longer than the room left in a small file's first block.
+const std::string long_listing = std::string(5000, 'x') + "\r\n";
 
 bool opens_folder(const FileCall& call) {
   return call.name == "open" && (call.flags & O_DIRECTORY) != 0 &&
@@ -81,6 +83,7 @@ struct FaultCase {
   bool synced = true;            // false: written, the folder not flushed
   std::string data1;             // afterwards
   Inode inode = Inode::any;
+  std::string bytes = listing;  // the listing written
 };
 
 void PrintTo(const FaultCase& row, std::ostream* out) { *out << row.what; }
@@ -109,9 +112,14 @@ void arrange(Target target) {
 const std::string rewritten = listing;
 const std::string appended = old_bytes + listing;
 
-WriteResult write_listing(Operation operation) {
-  return operation == Operation::rewrite ? replace_file("data1.txt", listing)
-                                         : append_file("data1.txt", listing);
+WriteResult write_listing(Operation operation, const std::string& bytes = listing) {
+  return operation == Operation::rewrite ? replace_file("data1.txt", bytes)
+                                         : append_file("data1.txt", bytes);
+}
+
+// Every reservation refused, as on a full disk.
+void disk_full(PosixFileFaults& f) {
+  f.fail_when([](const FileCall& c) { return c.name == "fallocate"; }, ENOSPC);
 }
 
 bool opens_to_read_and_write(const FileCall& call) {
@@ -207,26 +215,40 @@ const FaultCase fault_cases[] = {
     {.what = "a full disk refuses the new file before a byte",
      .target = Target::single,
      .operation = Operation::rewrite,
-     .plant = [](PosixFileFaults& f) { f.fail("fallocate", ENOSPC); },
+     .plant = disk_full,
      .reason = "No space left on device",
      .data1 = old_bytes},
     {.what = "a full disk refuses the append before a byte",
      .target = Target::single,
      .operation = Operation::append,
-     .plant = [](PosixFileFaults& f) { f.fail("fallocate", ENOSPC); },
+     .plant = disk_full,
      .reason = "No space left on device",
-     .data1 = old_bytes},
+     .data1 = old_bytes,
+     .bytes = long_listing},
     {.what = "a full disk refuses the rewrite in place",
      .target = Target::two_links,
      .operation = Operation::rewrite,
-     .plant = [](PosixFileFaults& f) { f.fail("fallocate", ENOSPC); },
+     .plant = disk_full,
      .reason = "No space left on device",
-     .data1 = old_bytes},
+     .data1 = old_bytes,
+     .bytes = long_listing},
+    {.what = "a full disk takes an append that fits the room the file has",
+     .target = Target::single,
+     .operation = Operation::append,
+     .plant = disk_full,
+     .data1 = appended},
+    {.what = "a disk with no room ahead of the listing takes it",
+     .target = Target::single,
+     .operation = Operation::append,
+     .plant = [](PosixFileFaults& f) { f.fail("fallocate", ENOSPC); },
+     .data1 = old_bytes + long_listing,
+     .bytes = long_listing},
     {.what = "a file system that cannot reserve",
      .target = Target::single,
      .operation = Operation::append,
      .plant = [](PosixFileFaults& f) { f.fail("fallocate", EOPNOTSUPP); },
-     .data1 = appended},
+     .data1 = old_bytes + long_listing,
+     .bytes = long_listing},
     {.what = "a file system without locks",
      .target = Target::single,
      .operation = Operation::append,
@@ -514,7 +536,7 @@ TEST_P(InjectedFault, IsReportedAndLeavesAWholeFileAndNoTemporary) {
   {
     PosixFileFaults faults;
     c.plant(faults);
-    result = write_listing(c.operation);
+    result = write_listing(c.operation, c.bytes);
   }
   expect_result(result, c.reason,
                 c.synced ? WriteOutcome::failed : WriteOutcome::written_not_flushed);
