@@ -5,10 +5,12 @@
 #include <climits>
 #include <initializer_list>
 #include <linux/fs.h>
+#include <optional>
 #include <unistd.h>
 
 #include "records/file_layer/posix/file_calls.h"
 #include "records/file_layer/posix/file_lock.h"
+#include "records/file_layer/posix/known_files.h"
 
 namespace noxel {
 
@@ -243,10 +245,9 @@ StepResult lock_regular(const char* name, Operation operation, PosixTarget& targ
   return go_on();
 }
 
-}  // namespace
-
-StepResult find_target(const char* name, Operation operation, PosixTarget& target,
-                       Patience& patience) {
+// Follows `name` the long way: what stands there is asked first.
+StepResult find_the_long_way(const char* name, Operation operation, PosixTarget& target,
+                             Patience& patience) {
   // The kernel follows the name first, and what stands there decides how
   // it is opened, or whether: what the layer refuses is never opened.
   if (posix_file_calls.stat(name, &target.st) != 0) {
@@ -273,6 +274,48 @@ StepResult find_target(const char* name, Operation operation, PosixTarget& targe
     return error == ENOENT ? start_again() : failed(error);
   }
   return lock_regular(name, operation, target, patience);
+}
+
+// An append to the file this desk found at `name` before: what stands
+// there is opened as it is, to append and with nothing created, then
+// locked and checked. Nothing when it cannot be opened so, or is not that
+// file: the long way then finds what it is.
+std::optional<StepResult> reopen_known(const char* name, PosixTarget& target,
+                                       Patience& patience) {
+  const std::optional<KnownFile> known = known_file(name);
+  if (!known) {
+    return std::nullopt;
+  }
+  target.fd = posix_file_calls.open(name, O_WRONLY | O_APPEND | open_flags, 0);
+  if (target.fd < 0) {
+    return std::nullopt;
+  }
+  target.kind = TargetKind::in_place;
+  const StepResult step = lock_regular(name, Operation::append, target, patience);
+  const bool elsewhere =
+      step.next == Next::start_again || (step.next == Next::go_on && !is_known(*known, target.st));
+  if (!elsewhere) {
+    return step;
+  }
+  close_target(target);
+  target = PosixTarget{};
+  return std::nullopt;
+}
+
+}  // namespace
+
+StepResult find_target(const char* name, Operation operation, PosixTarget& target,
+                       Patience& patience) {
+  if (operation == Operation::append) {
+    if (const std::optional<StepResult> step = reopen_known(name, target, patience)) {
+      return *step;
+    }
+  }
+  const StepResult step = find_the_long_way(name, operation, target, patience);
+  if (step.next == Next::go_on && target.fd >= 0 && S_ISREG(target.st.st_mode)) {
+    remember_file(name, target.st);
+  }
+  return step;
 }
 
 bool still_named(const struct stat& open, const std::string& path) {

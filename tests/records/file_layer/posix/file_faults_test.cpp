@@ -965,6 +965,65 @@ const MeanwhileCase meanwhile_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Desks, WhatAnotherDeskWritesMeanwhile,
                          ::testing::ValuesIn(meanwhile_cases), ByWhat());
 
+// This desk appended to data1.txt, then something else took the place of
+// the file it found there: the next append goes by what stands there now,
+// as a first one would.
+struct AfterAnAppendCase {
+  const char* what;
+  std::function<void()> change;  // done to data1.txt between the two appends
+  std::function<void(PosixFileFaults&)> plant;
+  const char* reason;  // of the second append; nullptr: written
+  std::string data1;   // afterwards
+};
+
+void PrintTo(const AfterAnAppendCase& row, std::ostream* out) { *out << row.what; }
+
+const std::string others_file = "another user's file\r\n";
+
+class AfterAnAppend : public ::testing::TestWithParam<AfterAnAppendCase> {};
+
+TEST_P(AfterAnAppend, TheNextAppendGoesByWhatIsThereNow) {
+  const AfterAnAppendCase& c = GetParam();
+  TempDir dir;
+  arrange(Target::single);
+  WriteResult result;
+  {
+    PosixFileFaults faults;
+    ASSERT_EQ(append_file("data1.txt", listing).outcome, WriteOutcome::written);
+    c.change();
+    c.plant(faults);
+    result = append_file("data1.txt", listing);
+  }
+  expect_result(result, c.reason, WriteOutcome::failed);
+  EXPECT_EQ(file_bytes("data1.txt"), c.data1);
+}
+
+const AfterAnAppendCase after_an_append_cases[] = {
+    {.what = "another user's file the kernel refuses, renamed over it",
+     .change =
+         [] {
+           // Made first, so that it cannot take the old file's inode.
+           write_file("planted.txt", others_file);
+           ASSERT_EQ(::rename("planted.txt", "data1.txt"), 0);
+         },
+     .plant = refuse_as_anothers_file,
+     .reason = "Permission denied",
+     .data1 = others_file},
+    {.what = "it is removed, and the append that makes it anew fails",
+     .change = [] { ASSERT_EQ(::unlink("data1.txt"), 0); },
+     .plant = [](PosixFileFaults& f) { f.fail("fsync", EIO); },
+     .reason = "Input/output error",
+     .data1 = "<missing>"},
+    {.what = "it is the same file, another desk appended meanwhile",
+     .change = [] { ASSERT_EQ(other_appends().outcome, WriteOutcome::written); },
+     .plant = [](PosixFileFaults&) {},
+     .reason = nullptr,
+     .data1 = appended + others_listing + listing},
+};
+
+INSTANTIATE_TEST_SUITE_P(KnownFile, AfterAnAppend, ::testing::ValuesIn(after_an_append_cases),
+                         ByWhat());
+
 // Whether a lock of an open file is held on the file with inode `inode`.
 bool open_file_locked(ino_t inode) {
   return lock_listed("OFDLCK", ":" + std::to_string(inode) + " ");

@@ -1,5 +1,7 @@
 #include "tests/support/file_layer/posix/file_faults.h"
 
+#include "records/file_layer/posix/known_files.h"
+
 #include <cerrno>
 #include <utility>
 
@@ -140,6 +142,9 @@ int clock_gettime_call(clockid_t clock, struct timespec* now) {
 
 PosixFileFaults::PosixFileFaults() : previous_(posix_file_calls) {
   active = this;
+  // Each test's files are new to the layer: a file an earlier test left
+  // could share a name and an inode number with one here.
+  forget_known_files();
   posix_file_calls = {.open = open_call,
                       .close = close_call,
                       .write = write_call,
