@@ -280,8 +280,7 @@ StepResult find_the_long_way(const char* name, Operation operation, PosixTarget&
 // there is opened as it is, to append and with nothing created, then
 // locked and checked. Nothing when it cannot be opened so, or is not that
 // file: the long way then finds what it is.
-std::optional<StepResult> reopen_known(const char* name, PosixTarget& target,
-                                       Patience& patience) {
+std::optional<StepResult> reopen_known(const char* name, PosixTarget& target, Patience& patience) {
   const std::optional<KnownFile> known = known_file(name);
   if (!known) {
     return std::nullopt;

@@ -244,8 +244,8 @@ StepResult write_in_place(const PosixTarget& target, std::string_view bytes) {
   const bool readable = target.readable && read_whole(target.fd, old);
   // Room for the larger of the two, so that neither the listing nor the
   // old content put back can run out of it.
-  const ssize_t put = write_listing(target.fd, 0, std::max(old.size(), bytes.size()),
-                                    bytes.size(), bytes, allocated_room(target.st));
+  const ssize_t put = write_listing(target.fd, 0, std::max(old.size(), bytes.size()), bytes.size(),
+                                    bytes, allocated_room(target.st));
   // Nothing of the file touched yet.
   if (put < 0) {
     return failed(errno);
