@@ -25,7 +25,7 @@ std::optional<KnownFile> known_file(const char* name);
 void remember_file(const char* name, const struct stat& st);
 
 // Whether `st` is the state of the known file.
-bool is_known(const KnownFile& known, const struct stat& st);
+bool is_known(const KnownFile& file, const struct stat& st);
 
 // Forgets every name: a new folder, or a test's fresh start.
 void forget_known_files();

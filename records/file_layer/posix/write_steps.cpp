@@ -27,7 +27,7 @@ constexpr int stream_wait_step = 10;
 // Where room must be reserved, it is reserved up to the next multiple of
 // this past the listing: room for a few more listings, so that most
 // appends find theirs made already.
-constexpr off_t reserved_ahead = 16 * 1024;
+constexpr off_t reserved_ahead = off_t{16} * 1024;
 
 // The pages of a pipe a listing cannot count on: the kernel fills a pipe by
 // pages, a page partly read and one partly written count whole, and the
