@@ -33,6 +33,19 @@ bool awaits_more(std::string_view rest) {
   return true;
 }
 
+// Where the run of bytes from `pos` that stand for themselves ends: the
+// printable ASCII characters and the tab.
+std::size_t plain_run_end(std::string_view bytes, std::size_t pos) {
+  while (pos < bytes.size()) {
+    const auto byte = static_cast<unsigned char>(bytes[pos]);
+    if ((byte < first_printable || byte >= delete_character) && byte != '\t') {
+      break;
+    }
+    ++pos;
+  }
+  return pos;
+}
+
 }  // namespace
 
 void StreamLines::keep(std::string_view character) {
@@ -41,11 +54,19 @@ void StreamLines::keep(std::string_view character) {
   }
   const auto byte = static_cast<unsigned char>(character[0]);
   if (character.size() == 1 && !is_ascii(byte)) {
-    current_ += latin1_character(byte);  // a byte that is part of no character
+    text_ += latin1_character(byte);  // a byte that is part of no character
   } else {
-    current_ += character;
+    text_ += character;
   }
   ++chars_;
+}
+
+// Keeps as much of a run of plain bytes as the line has room for.
+void StreamLines::keep_plain(std::string_view run) {
+  const std::size_t room = chars_ < max_line_chars ? max_line_chars - chars_ : 0;
+  const std::size_t kept = run.size() < room ? run.size() : room;
+  text_.append(run.data(), kept);
+  chars_ += kept;
 }
 
 // Takes the characters of `partial_` that are settled. A character still
@@ -68,36 +89,73 @@ void StreamLines::settle(bool line_ended) {
 
 void StreamLines::end_line() {
   settle(true);
-  lines_.push_back(std::move(current_));
-  current_.clear();
+  text_ += '\n';
+  line_start_ = text_.size();
   chars_ = 0;
   has_current_ = false;
 }
 
+void StreamLines::drop_taken() {
+  if (taken_ > 0) {
+    text_.erase(0, taken_);
+    line_start_ -= taken_;
+    taken_ = 0;
+  }
+}
+
 void StreamLines::feed(std::string_view bytes) {
-  for (const char c : bytes) {
+  drop_taken();
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    const char c = bytes[pos];
     if (c == '\n') {
       end_line();
+      ++pos;
       continue;
     }
     has_current_ = true;
+    if (partial_.empty() && is_ascii(static_cast<unsigned char>(c))) {
+      // No character is being settled, so an ASCII byte stands alone: a
+      // run of plain ones is kept at once, a control byte dropped.
+      const std::size_t end = plain_run_end(bytes, pos);
+      if (end == pos) {
+        ++pos;
+      } else {
+        keep_plain(bytes.substr(pos, end - pos));
+        pos = end;
+      }
+      continue;
+    }
     partial_ += c;
     settle(false);
+    ++pos;
   }
 }
 
 void StreamLines::finish() {
+  drop_taken();
   if (has_current_) {
     end_line();
   }
 }
 
-bool StreamLines::next_line(std::string& line) {
-  if (lines_.empty()) {
+bool StreamLines::take_line(std::string_view& line) {
+  if (taken_ == line_start_) {
     return false;
   }
-  line = std::move(lines_.front());
-  lines_.pop_front();
+  // Every byte before the line so far belongs to a line ended by its LF.
+  const std::size_t end = text_.find('\n', taken_) + 1;
+  line = std::string_view(text_).substr(taken_, end - taken_);
+  taken_ = end;
+  return true;
+}
+
+bool StreamLines::next_line(std::string& line) {
+  std::string_view ended;
+  if (!take_line(ended)) {
+    return false;
+  }
+  line.assign(ended.substr(0, ended.size() - 1));
   return true;
 }
 
