@@ -1,5 +1,7 @@
 #include "console/line_input/stream_lines.h"
 
+#include <cstring>
+
 #include "console/line_input/control_characters.h"
 #include "console/line_input/hidden_characters.h"
 #include "console/line_input/line_bound.h"
@@ -88,8 +90,14 @@ void StreamLines::settle(bool line_ended) {
 }
 
 void StreamLines::end_line() {
-  settle(true);
+  if (!partial_.empty()) {
+    settle(true);
+  }
   text_ += '\n';
+  start_line();
+}
+
+void StreamLines::start_line() {
   line_start_ = text_.size();
   chars_ = 0;
   has_current_ = false;
@@ -120,6 +128,11 @@ void StreamLines::feed(std::string_view bytes) {
       const std::size_t end = plain_run_end(bytes, pos);
       if (end == pos) {
         ++pos;
+      } else if (end < bytes.size() && bytes[end] == '\n' && end - pos <= max_line_chars - chars_) {
+        // The rest of the line, whole, and its LF: one append.
+        text_.append(bytes.data() + pos, end + 1 - pos);
+        start_line();
+        pos = end + 1;
       } else {
         keep_plain(bytes.substr(pos, end - pos));
         pos = end;
@@ -144,9 +157,10 @@ bool StreamLines::take_line(std::string_view& line) {
     return false;
   }
   // Every byte before the line so far belongs to a line ended by its LF.
-  const std::size_t end = text_.find('\n', taken_) + 1;
-  line = std::string_view(text_).substr(taken_, end - taken_);
-  taken_ = end;
+  const char* first = text_.data() + taken_;
+  const auto* end = static_cast<const char*>(std::memchr(first, '\n', line_start_ - taken_)) + 1;
+  line = std::string_view(first, static_cast<std::size_t>(end - first));
+  taken_ += line.size();
   return true;
 }
 

@@ -30,6 +30,7 @@ class StreamLines {
   void keep_plain(std::string_view run);
   void settle(bool line_ended);
   void end_line();
+  void start_line();
   // Drops the lines already taken, before the text grows again.
   void drop_taken();
 
