@@ -1,5 +1,6 @@
 #include "console/line_input/stream_lines.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "console/line_input/control_characters.h"
@@ -65,8 +66,7 @@ void StreamLines::keep(std::string_view character) {
 
 // Keeps as much of a run of plain bytes as the line has room for.
 void StreamLines::keep_plain(std::string_view run) {
-  const std::size_t room = chars_ < max_line_chars ? max_line_chars - chars_ : 0;
-  const std::size_t kept = run.size() < room ? run.size() : room;
+  const std::size_t kept = std::min(run.size(), max_line_chars - chars_);
   text_.append(run.data(), kept);
   chars_ += kept;
 }
@@ -97,6 +97,7 @@ void StreamLines::end_line() {
   start_line();
 }
 
+// The next line begins after the LF just kept.
 void StreamLines::start_line() {
   line_start_ = text_.size();
   chars_ = 0;

@@ -36,11 +36,11 @@ class StreamLines {
 
   std::string partial_;  // bytes of a character still to be settled
   // The lines not yet taken, each with its LF, then the kept characters of
-  // the line so far: the lines are never copied out of it one by one.
+  // the line so far: a line is taken where it stands, not moved out.
   std::string text_;
   std::size_t taken_ = 0;       // where the first line not yet taken begins
   std::size_t line_start_ = 0;  // where the line so far begins
-  std::size_t chars_ = 0;       // characters of the line so far
+  std::size_t chars_ = 0;       // characters of the line so far, never past the bound
   bool has_current_ = false;
 };
 
