@@ -30,11 +30,10 @@ bool is_plain(char c) { return is_ascii(static_cast<unsigned char>(c)) && c != '
 
 void collect(Console& console) {
   flush(console);
-  std::string line;
-  if (!console.port.collect_line(line)) {
+  // Straight into the pending line, whose room serves every line after.
+  if (!console.port.collect_line(console.pending)) {
     input_ended(console);
   }
-  console.pending = std::move(line);
   console.pending += '\n';
   console.pending_pos = 0;
   console.column = 0;

@@ -17,9 +17,9 @@ class ConsolePort {
   ConsolePort& operator=(const ConsolePort&) = delete;
   // Puts bytes on the screen as they stand.
   virtual void write(std::string_view bytes) = 0;
-  // Collects the next typed line, echoed as it is typed, without its line
-  // end; the cursor is then at the start of the next screen line. False at
-  // the end of input.
+  // Collects the next typed line into `line`, replacing what it held,
+  // echoed as it is typed, without its line end; the cursor is then at the
+  // start of the next screen line. False at the end of input.
   virtual bool collect_line(std::string& line) = 0;
   // Waits for one key that gives a character; shows nothing. False at the
   // end of input.

@@ -26,8 +26,8 @@ bool LineCollector::next_key(Key& key, LineEditor* editing) {
   return true;
 }
 
-bool LineCollector::next_stream_line(std::string& line) {
-  while (!stream_.next_line(line)) {
+bool LineCollector::next_stream_line(std::string_view& line) {
+  while (!stream_.take_line(line)) {
     if (input_ended_) {
       return false;
     }
@@ -70,19 +70,19 @@ bool LineCollector::collect_typed_line(LineEditor editor, std::string& line) {
 }
 
 bool LineCollector::collect_stream_line(std::string& line) {
-  if (!next_stream_line(line)) {
+  std::string_view ended;
+  if (!next_stream_line(ended)) {
     return false;
   }
   // The transcript shows each line as if it had been typed.
-  std::string echo = line;
-  echo += '\n';
-  source_.write_echo(echo);
+  source_.write_echo(ended);
+  line.assign(ended.substr(0, ended.size() - 1));
   return true;
 }
 
 bool LineCollector::wait_key(bool typed) {
   if (!typed) {
-    std::string ignored;
+    std::string_view ignored;
     return next_stream_line(ignored);
   }
   Key key;

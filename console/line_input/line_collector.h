@@ -41,8 +41,9 @@ class LineCollector {
   // left the cursor; the cursor is then at the start of the next line. False
   // at the end of input.
   bool collect_typed_line(LineEditor editor, std::string& line);
-  // Collects the next line of a pipe or a file, echoed with its line end.
-  // False at the end of input.
+  // Collects the next line of a pipe or a file into `line`, replacing what
+  // it held (its room is kept), echoed with its line end. False at the end
+  // of input.
   bool collect_stream_line(std::string& line);
   // Waits for one key that gives a character, or, where keys are not
   // `typed` one by one, for one line. False at the end of input.
@@ -50,7 +51,8 @@ class LineCollector {
 
  private:
   bool next_key(Key& key, LineEditor* editing);
-  bool next_stream_line(std::string& line);
+  // The next line of a pipe or a file with its LF, as StreamLines keeps it.
+  bool next_stream_line(std::string_view& line);
 
   InputSource& source_;
   bool input_ended_ = false;

@@ -1,5 +1,8 @@
 #include "console/line_input/stream_lines.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "console/line_input/control_characters.h"
 #include "console/line_input/hidden_characters.h"
 #include "console/line_input/line_bound.h"
@@ -33,6 +36,19 @@ bool awaits_more(std::string_view rest) {
   return true;
 }
 
+// Where the run of bytes from `pos` that stand for themselves ends: the
+// printable ASCII characters and the tab.
+std::size_t plain_run_end(std::string_view bytes, std::size_t pos) {
+  while (pos < bytes.size()) {
+    const auto byte = static_cast<unsigned char>(bytes[pos]);
+    if ((byte < first_printable || byte >= delete_character) && byte != '\t') {
+      break;
+    }
+    ++pos;
+  }
+  return pos;
+}
+
 }  // namespace
 
 void StreamLines::keep(std::string_view character) {
@@ -41,11 +57,18 @@ void StreamLines::keep(std::string_view character) {
   }
   const auto byte = static_cast<unsigned char>(character[0]);
   if (character.size() == 1 && !is_ascii(byte)) {
-    current_ += latin1_character(byte);  // a byte that is part of no character
+    text_ += latin1_character(byte);  // a byte that is part of no character
   } else {
-    current_ += character;
+    text_ += character;
   }
   ++chars_;
+}
+
+// Keeps as much of a run of plain bytes as the line has room for.
+void StreamLines::keep_plain(std::string_view run) {
+  const std::size_t kept = std::min(run.size(), max_line_chars - chars_);
+  text_.append(run.data(), kept);
+  chars_ += kept;
 }
 
 // Takes the characters of `partial_` that are settled. A character still
@@ -67,37 +90,87 @@ void StreamLines::settle(bool line_ended) {
 }
 
 void StreamLines::end_line() {
-  settle(true);
-  lines_.push_back(std::move(current_));
-  current_.clear();
+  if (!partial_.empty()) {
+    settle(true);
+  }
+  text_ += '\n';
+  start_line();
+}
+
+// The next line begins after the LF just kept.
+void StreamLines::start_line() {
+  line_start_ = text_.size();
   chars_ = 0;
   has_current_ = false;
 }
 
+void StreamLines::drop_taken() {
+  if (taken_ > 0) {
+    text_.erase(0, taken_);
+    line_start_ -= taken_;
+    taken_ = 0;
+  }
+}
+
 void StreamLines::feed(std::string_view bytes) {
-  for (const char c : bytes) {
+  drop_taken();
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    const char c = bytes[pos];
     if (c == '\n') {
       end_line();
+      ++pos;
       continue;
     }
     has_current_ = true;
+    if (partial_.empty() && is_ascii(static_cast<unsigned char>(c))) {
+      // No character is being settled, so an ASCII byte stands alone: a
+      // run of plain ones is kept at once, a control byte dropped.
+      const std::size_t end = plain_run_end(bytes, pos);
+      if (end == pos) {
+        ++pos;
+      } else if (end < bytes.size() && bytes[end] == '\n' && end - pos <= max_line_chars - chars_) {
+        // The rest of the line, whole, and its LF: one append.
+        text_.append(bytes.data() + pos, end + 1 - pos);
+        start_line();
+        pos = end + 1;
+      } else {
+        keep_plain(bytes.substr(pos, end - pos));
+        pos = end;
+      }
+      continue;
+    }
     partial_ += c;
     settle(false);
+    ++pos;
   }
 }
 
 void StreamLines::finish() {
+  drop_taken();
   if (has_current_) {
     end_line();
   }
 }
 
-bool StreamLines::next_line(std::string& line) {
-  if (lines_.empty()) {
+bool StreamLines::take_line(std::string_view& line) {
+  if (taken_ == line_start_) {
     return false;
   }
-  line = std::move(lines_.front());
-  lines_.pop_front();
+  // Every byte before the line so far belongs to a line ended by its LF.
+  const char* first = text_.data() + taken_;
+  const auto* end = static_cast<const char*>(std::memchr(first, '\n', line_start_ - taken_)) + 1;
+  line = std::string_view(first, static_cast<std::size_t>(end - first));
+  taken_ += line.size();
+  return true;
+}
+
+bool StreamLines::next_line(std::string& line) {
+  std::string_view ended;
+  if (!take_line(ended)) {
+    return false;
+  }
+  line.assign(ended.substr(0, ended.size() - 1));
   return true;
 }
 

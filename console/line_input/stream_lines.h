@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <string>
 #include <string_view>
 
@@ -20,18 +19,29 @@ class StreamLines {
   void feed(std::string_view bytes);
   // The stream has ended: an unfinished last line becomes a line.
   void finish();
+  // The next line followed by its LF, as one run the echo can be written
+  // from; it stays valid until the next feed or finish.
+  bool take_line(std::string_view& line);
+  // The next line without its LF.
   bool next_line(std::string& line);
 
  private:
   void keep(std::string_view character);
+  void keep_plain(std::string_view run);
   void settle(bool line_ended);
   void end_line();
+  void start_line();
+  // Drops the lines already taken, before the text grows again.
+  void drop_taken();
 
-  std::string partial_;    // bytes of a character still to be settled
-  std::string current_;    // the kept characters of the line so far
-  std::size_t chars_ = 0;  // characters in `current_`
+  std::string partial_;  // bytes of a character still to be settled
+  // The lines not yet taken, each with its LF, then the kept characters of
+  // the line so far: a line is taken where it stands, not moved out.
+  std::string text_;
+  std::size_t taken_ = 0;       // where the first line not yet taken begins
+  std::size_t line_start_ = 0;  // where the line so far begins
+  std::size_t chars_ = 0;       // characters of the line so far, never past the bound
   bool has_current_ = false;
-  std::deque<std::string> lines_;
 };
 
 }  // namespace noxel

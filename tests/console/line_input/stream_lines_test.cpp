@@ -41,6 +41,30 @@ TEST_P(Splitting, GivesTheLines) {
   EXPECT_EQ(lines, c.lines);
 }
 
+// Taken as soon as each read gives them, as the line collector takes them,
+// they are the same lines, each with its LF after it.
+TEST_P(Splitting, GivesTheSameLinesTakenAfterEachRead) {
+  const StreamCase& c = GetParam();
+  StreamLines stream;
+  std::vector<std::string> lines;
+  const auto take_all = [&] {
+    for (std::string_view line; stream.take_line(line);) {
+      EXPECT_TRUE(line.ends_with('\n')) << line;
+      line.remove_suffix(1);
+      lines.emplace_back(line);
+    }
+  };
+  for (const auto& chunk : c.chunks) {
+    stream.feed(chunk);
+    take_all();
+  }
+  if (c.ended) {
+    stream.finish();
+    take_all();
+  }
+  EXPECT_EQ(lines, c.lines);
+}
+
 const StreamCase lines_cases[] = {
     {.what = "lf", .chunks = {"a\nbc\n"}, .ended = false, .lines = {"a", "bc"}},
     {.what = "cr lf", .chunks = {"a\r\nbc\r\n"}, .ended = false, .lines = {"a", "bc"}},
@@ -48,6 +72,10 @@ const StreamCase lines_cases[] = {
      .chunks = {"a\r", "\nb\n"},
      .ended = false,
      .lines = {"a", "b"}},
+    {.what = "line continued over three reads",
+     .chunks = {"a\nb", "c", "d\n"},
+     .ended = false,
+     .lines = {"a", "bcd"}},
     {.what = "empty lines count", .chunks = {"\n\r\n"}, .ended = false, .lines = {"", ""}},
     {.what = "unfinished line waits", .chunks = {"a\nb"}, .ended = false, .lines = {"a"}},
     {.what = "last line without lf", .chunks = {"a\nb"}, .ended = true, .lines = {"a", "b"}},
@@ -116,6 +144,14 @@ const StreamCase lines_cases[] = {
      .chunks = {std::string(1030, 'a') + "\nb\n"},
      .ended = false,
      .lines = {std::string(1024, 'a'), "b"}},
+    {.what = "cut in the second read of the line",
+     .chunks = {std::string(1000, 'a'), std::string(30, 'b') + "\nc\n"},
+     .ended = false,
+     .lines = {std::string(1000, 'a') + std::string(24, 'b'), "c"}},
+    {.what = "cut in plain text after wider characters",
+     .chunks = {repeat(1000, "\xC3\xA9") + std::string(30, 'a') + "\n"},
+     .ended = false,
+     .lines = {repeat(1000, "\xC3\xA9") + std::string(24, 'a')}},
     {.what = "cut rest with cr lf is no line",
      .chunks = {std::string(5000, 'a') + "x\r\nb\r\n"},
      .ended = false,
