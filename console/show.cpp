@@ -1,4 +1,6 @@
 // What the dialogue shows, gathered until one write.
+#include <cstring>
+
 #include "console/console.h"
 #include "console/line_input/utf8.h"
 
@@ -6,71 +8,147 @@ namespace noxel {
 
 namespace {
 
-constexpr std::size_t tab_width = 8;
+using Does = ScreenPattern::Does;
 
 // A byte that stands for one column by itself: ASCII but a line end or tab.
 bool is_plain(char c) { return is_ascii(static_cast<unsigned char>(c)) && c != '\n' && c != '\t'; }
 
-// What is shown, as the formatting's sink: each tab widened to the next
-// stop, the column counted as the reads count it (a character each, an
-// invalid byte one).
-struct ScreenText {
-  Console& console;
+// The most bytes `pattern` takes shown with `values`: a value's text, each
+// tab in it widened, is at most tab_width bytes a byte of it; a number's,
+// a ConversionRoom.
+std::size_t widest_shown(const ScreenPattern& pattern, std::initializer_list<FormatValue> values) {
+  std::size_t widest = pattern.widest;
+  for (const FormatValue& value : values) {
+    widest += value.kind == FormatValue::Kind::text ? tab_width * value.text.size()
+                                                    : ConversionRoom{}.size();
+  }
+  return widest;
+}
 
-  static bool stops_at(char c) { return c == '%' || !is_plain(c); }
+// Puts text into the room made for it at `at`, counting the column as the
+// reads count it: a character each, an invalid byte one.
+struct ScreenCursor {
+  char* at;
+  std::size_t column;
 
-  void text(std::string_view run) {
-    console.out.append(run);
-    console.column += run.size();
+  void copy(std::string_view run) {
+    std::memcpy(at, run.data(), run.size());
+    at += run.size();
+  }
+  void spaces(std::size_t count) {
+    std::memset(at, ' ', count);
+    at += count;
+  }
+  void tab() {
+    const std::size_t stop = (column / tab_width + 1) * tab_width;
+    spaces(stop - column);
+    column = stop;
   }
 
-  // A value may hold any byte: its runs of plain bytes go in at once.
-  void value(std::string_view value) {
+  // Text that may hold any byte: its runs of plain bytes go in at once.
+  void scan(std::string_view text) {
     std::size_t i = 0;
-    while (i < value.size()) {
+    while (i < text.size()) {
       std::size_t end = i;
-      while (end < value.size() && is_plain(value[end])) {
+      while (end < text.size() && is_plain(text[end])) {
         ++end;
       }
-      text(value.substr(i, end - i));
-      i = end == value.size() ? end : end + stop(value.substr(end));
+      copy(text.substr(i, end - i));
+      column += end - i;
+      if (end == text.size()) {
+        return;
+      }
+      if (text[end] == '\n') {
+        copy("\n");
+        column = 0;
+        i = end + 1;
+      } else if (text[end] == '\t') {
+        tab();
+        i = end + 1;
+      } else {
+        const std::size_t length = utf8_char_length(text, end);
+        copy(text.substr(end, length));
+        ++column;
+        i = end + length;
+      }
     }
   }
 
-  std::size_t stop(std::string_view rest) {
-    switch (rest[0]) {
-      case '\n':
-        console.out += '\n';
-        console.column = 0;
-        return 1;
-      case '\t': {
-        const std::size_t tab_stop = (console.column / tab_width + 1) * tab_width;
-        console.out.append(tab_stop - console.column, ' ');
-        console.column = tab_stop;
-        return 1;
-      }
-      default: {
-        // A '%' that stands, or a character past ASCII.
-        const std::size_t length = utf8_char_length(rest, 0);
-        console.out.append(rest.substr(0, length));
-        ++console.column;
-        return length;
-      }
-    }
+  // A number's text, plain ASCII, made where it stays.
+  void number(const FormatValue& value) {
+    char* const start = at;
+    at = put_value(at, value);
+    column += static_cast<std::size_t>(at - start);
   }
 };
 
+// The value kind a conversion takes.
+constexpr FormatValue::Kind value_kind(Does does) {
+  switch (does) {
+    case Does::text:
+      return FormatValue::Kind::text;
+    case Does::real:
+      return FormatValue::Kind::real;
+    default:
+      return FormatValue::Kind::integer;
+  }
+}
+
 }  // namespace
 
-void show(Console& console, std::string_view pattern, std::initializer_list<FormatValue> values) {
-  ScreenText screen{console};
-  format_into(screen, pattern, values);
+void show(Console& console, const ScreenPattern& pattern,
+          std::initializer_list<FormatValue> values) {
+  console.out.make_room(widest_shown(pattern, values));
+  ScreenCursor cursor{console.out.end(), console.column};
+  const FormatValue* next = values.begin();
+  for (std::size_t p = 0; p < pattern.count; ++p) {
+    const ScreenPattern::Piece& piece = pattern.pieces[p];
+    const std::string_view bytes(pattern.bytes + piece.begin, piece.length);
+    switch (piece.does) {
+      case Does::run_by:
+        cursor.copy(bytes);
+        cursor.column += piece.column;
+        break;
+      case Does::run_to:
+        cursor.copy(bytes);
+        cursor.column = piece.column;
+        break;
+      case Does::spaces_to:
+        cursor.spaces(piece.length);
+        cursor.column = piece.column;
+        break;
+      case Does::tab:
+        cursor.tab();
+        break;
+      case Does::scanned:
+        cursor.scan(bytes);
+        break;
+      case Does::integer:
+      case Does::text:
+      case Does::real:
+        if (next != values.end() && next->kind == value_kind(piece.does)) {
+          if (next->kind == FormatValue::Kind::text) {
+            cursor.scan(next->text);
+          } else {
+            cursor.number(*next);
+          }
+          ++next;
+        } else {
+          // Stands as written: plain ASCII.
+          cursor.copy(bytes);
+          cursor.column += bytes.size();
+        }
+        break;
+    }
+  }
+  console.out.end_at(cursor.at);
+  console.column = cursor.column;
 }
 
 void flush(Console& console) {
-  if (!console.out.empty()) {
-    console.port.write(console.out);
-    console.out.clear();
+  if (console.out.used != 0) {
+    console.port.write(console.out.text());
+    console.out.used = 0;
   }
 }
 
