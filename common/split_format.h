@@ -28,8 +28,12 @@ struct SplitPattern {
   std::array<Piece, most_pieces> pieces{};
   std::size_t count = 0;
   std::size_t bytes = 0;  // of the pattern as written
+  // Filled, at most, its values' texts aside: a number's is at most a
+  // ConversionRoom.
+  std::size_t widest = 0;
 
-  consteval explicit SplitPattern(std::string_view pattern) : bytes(pattern.size()) {
+  consteval explicit SplitPattern(std::string_view pattern)
+      : bytes(pattern.size()), widest(pattern.size()) {
     std::size_t run = 0;
     for (std::size_t i = 0; i <= pattern.size(); ++i) {
       const std::optional<Conversion> conversion = conversion_at(pattern.substr(i));
@@ -39,6 +43,9 @@ struct SplitPattern {
         }
         if (conversion) {
           add({conversion->text, conversion->kind});
+          if (conversion->kind != FormatValue::Kind::text) {
+            widest += conversion_room_bytes;
+          }
           i += conversion->text.size() - 1;
         }
         run = i + 1;
@@ -78,6 +85,13 @@ struct TextInPlace {
   char* end() { return room.get() + used; }
   // The text now ends at `at`, which is within the room made.
   void end_at(const char* at) { used = static_cast<std::size_t>(at - room.get()); }
+  // Makes room for `bytes` more past `at`, where the text now ends; returns
+  // where it ends in that room.
+  char* make_room_at(const char* at, std::size_t bytes) {
+    end_at(at);
+    make_room(bytes);
+    return end();
+  }
 
   std::string_view text() const { return {room.get(), used}; }
   operator std::string_view() const { return text(); }
@@ -103,16 +117,24 @@ struct TextInPlace {
 // known length, with no scan and no call.
 template <const SplitPattern& pattern>
 void append_format(TextInPlace& out, std::initializer_list<FormatValue> values) {
-  // Room for the text at its longest is made first, so that the pieces go
-  // in through a cursor that is never checked again.
-  out.make_room(longest_filled(pattern.bytes, values));
+  // Room for the text at its widest is made first, and again for each name
+  // with the rest at its widest, so that the pieces go in through a cursor
+  // checked only there.
+  out.make_room(pattern.widest);
   char* at = out.end();
   const FormatValue* next = values.begin();
   const auto put = [&](auto index) {
     constexpr const SplitPattern::Piece& piece = pattern.pieces[decltype(index)::value];
     if constexpr (piece.conversion.has_value()) {
       if (next != values.end() && next->kind == *piece.conversion) {
-        at = put_value(at, *next);
+        if constexpr (*piece.conversion == FormatValue::Kind::integer) {
+          at = put_integer(at, next->integer);
+        } else if constexpr (*piece.conversion == FormatValue::Kind::text) {
+          at = out.make_room_at(at, next->text.size() + pattern.widest);
+          at = std::copy(next->text.begin(), next->text.end(), at);
+        } else {
+          at = put_tenths(at, next->real);
+        }
         ++next;
         return;
       }

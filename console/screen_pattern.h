@@ -45,7 +45,7 @@ struct ScreenPattern {
   static constexpr std::size_t most_bytes = 4096;
 
   const char* bytes = nullptr;
-  std::size_t widest = 0;  // bytes when shown, values aside
+  std::size_t widest = 0;  // bytes when shown, at most, %s values aside
   std::size_t count = 0;
   std::array<Piece, most_pieces> pieces{};
 
@@ -73,7 +73,11 @@ struct ScreenPattern {
     while (i < text.size()) {
       const std::string_view rest = text.substr(i);
       if (const std::optional<Conversion> conversion = conversion_at(rest)) {
-        add({kind_of(conversion->kind), i, conversion->text.size(), 0}, conversion->text.size());
+        // A number's text is at most a ConversionRoom; a name's is known
+        // only when shown.
+        add({kind_of(conversion->kind), i, conversion->text.size(), 0},
+            conversion->kind == FormatValue::Kind::text ? conversion->text.size()
+                                                        : conversion_room_bytes);
         column_known = false;
         i += conversion->text.size();
       } else if (rest[0] == '\t' && column_known) {

@@ -13,21 +13,10 @@ using Does = ScreenPattern::Does;
 // A byte that stands for one column by itself: ASCII but a line end or tab.
 bool is_plain(char c) { return is_ascii(static_cast<unsigned char>(c)) && c != '\n' && c != '\t'; }
 
-// The most bytes `pattern` takes shown with `values`: a value's text, each
-// tab in it widened, is at most tab_width bytes a byte of it; a number's,
-// a ConversionRoom.
-std::size_t widest_shown(const ScreenPattern& pattern, std::initializer_list<FormatValue> values) {
-  std::size_t widest = pattern.widest;
-  for (const FormatValue& value : values) {
-    widest += value.kind == FormatValue::Kind::text ? tab_width * value.text.size()
-                                                    : ConversionRoom{}.size();
-  }
-  return widest;
-}
-
 // Puts text into the room made for it at `at`, counting the column as the
 // reads count it: a character each, an invalid byte one.
 struct ScreenCursor {
+  TextInPlace& out;
   char* at;
   std::size_t column;
 
@@ -74,33 +63,42 @@ struct ScreenCursor {
     }
   }
 
+  // A %s value, with room made for it and the rest of `pattern` at their
+  // widest: each tab in it widened, at most tab_width bytes a byte.
+  void value_text(std::string_view text, const ScreenPattern& pattern) {
+    at = out.make_room_at(at, tab_width * text.size() + pattern.widest);
+    scan(text);
+  }
+
   // A number's text, plain ASCII, made where it stays.
-  void number(const FormatValue& value) {
-    char* const start = at;
-    at = put_value(at, value);
-    column += static_cast<std::size_t>(at - start);
+  void number(char* end) {
+    column += static_cast<std::size_t>(end - at);
+    at = end;
+  }
+
+  // A conversion with no value of its kind: it stands as written, plain
+  // ASCII.
+  void stands(std::string_view conversion) {
+    copy(conversion);
+    column += conversion.size();
   }
 };
-
-// The value kind a conversion takes.
-constexpr FormatValue::Kind value_kind(Does does) {
-  switch (does) {
-    case Does::text:
-      return FormatValue::Kind::text;
-    case Does::real:
-      return FormatValue::Kind::real;
-    default:
-      return FormatValue::Kind::integer;
-  }
-}
 
 }  // namespace
 
 void show(Console& console, const ScreenPattern& pattern,
           std::initializer_list<FormatValue> values) {
-  console.out.make_room(widest_shown(pattern, values));
-  ScreenCursor cursor{console.out.end(), console.column};
+  console.out.make_room(pattern.widest);
+  ScreenCursor cursor{console.out, console.out.end(), console.column};
+  // The next value, when it is of `kind`: a value waits for a conversion of
+  // its own kind.
   const FormatValue* next = values.begin();
+  const auto take = [&next, &values](FormatValue::Kind kind) -> const FormatValue* {
+    if (next == values.end() || next->kind != kind) {
+      return nullptr;
+    }
+    return next++;
+  };
   for (std::size_t p = 0; p < pattern.count; ++p) {
     const ScreenPattern::Piece& piece = pattern.pieces[p];
     const std::string_view bytes(pattern.bytes + piece.begin, piece.length);
@@ -124,19 +122,24 @@ void show(Console& console, const ScreenPattern& pattern,
         cursor.scan(bytes);
         break;
       case Does::integer:
-      case Does::text:
-      case Does::real:
-        if (next != values.end() && next->kind == value_kind(piece.does)) {
-          if (next->kind == FormatValue::Kind::text) {
-            cursor.scan(next->text);
-          } else {
-            cursor.number(*next);
-          }
-          ++next;
+        if (const FormatValue* value = take(FormatValue::Kind::integer)) {
+          cursor.number(put_integer(cursor.at, value->integer));
         } else {
-          // Stands as written: plain ASCII.
-          cursor.copy(bytes);
-          cursor.column += bytes.size();
+          cursor.stands(bytes);
+        }
+        break;
+      case Does::text:
+        if (const FormatValue* value = take(FormatValue::Kind::text)) {
+          cursor.value_text(value->text, pattern);
+        } else {
+          cursor.stands(bytes);
+        }
+        break;
+      case Does::real:
+        if (const FormatValue* value = take(FormatValue::Kind::real)) {
+          cursor.number(put_tenths(cursor.at, value->real));
+        } else {
+          cursor.stands(bytes);
         }
         break;
     }
