@@ -13,6 +13,9 @@ using Does = ScreenPattern::Does;
 // A byte that stands for one column by itself: ASCII but a line end or tab.
 bool is_plain(char c) { return is_ascii(static_cast<unsigned char>(c)) && c != '\n' && c != '\t'; }
 
+constexpr std::string_view tab_of_spaces = "        ";
+static_assert(tab_of_spaces.size() == tab_width);
+
 // Puts text into the room made for it at `at`, counting the column as the
 // reads count it: a character each, an invalid byte one.
 struct ScreenCursor {
@@ -24,8 +27,9 @@ struct ScreenCursor {
     std::memcpy(at, run.data(), run.size());
     at += run.size();
   }
+  // At most a tab's width: the room made counts that much for each tab.
   void spaces(std::size_t count) {
-    std::memset(at, ' ', count);
+    std::memcpy(at, tab_of_spaces.data(), tab_width);
     at += count;
   }
   void tab() {
