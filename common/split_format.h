@@ -67,7 +67,7 @@ struct SplitPattern {
 // room is not cleared when made, as each byte of it is written before it is
 // read.
 struct TextInPlace {
-  std::unique_ptr<char[]> room;  // NOLINT(*-avoid-c-arrays)
+  std::unique_ptr<char[]> room;
   std::size_t room_bytes = 0;
   std::size_t used = 0;
 
@@ -75,7 +75,7 @@ struct TextInPlace {
   void make_room(std::size_t bytes) {
     if (room_bytes - used < bytes) {
       const std::size_t larger = std::max(2 * room_bytes, used + bytes);
-      auto more = std::make_unique_for_overwrite<char[]>(larger);  // NOLINT(*-avoid-c-arrays)
+      auto more = std::make_unique_for_overwrite<char[]>(larger);
       std::copy_n(room.get(), used, more.get());
       room = std::move(more);
       room_bytes = larger;
@@ -94,6 +94,7 @@ struct TextInPlace {
   }
 
   std::string_view text() const { return {room.get(), used}; }
+  bool empty() const { return used == 0; }
   operator std::string_view() const { return text(); }
   // A copy, where a string of its own is wanted.
   operator std::string() const { return std::string(text()); }

@@ -50,10 +50,11 @@ struct ScreenPattern {
   std::array<Piece, most_pieces> pieces{};
 
   template <std::size_t size>
-  consteval ScreenPattern(const char (&text)[size]) {  // NOLINT(*-avoid-c-arrays)
+  consteval ScreenPattern(const char (&text)[size]) {
     split(std::string_view(text, size - 1));
   }
-  // A text made when the program runs.
+  // A text made when the program runs; the split points into it, so it
+  // must outlive the split.
   ScreenPattern(const std::string& text) { split(text); }
 
  private:

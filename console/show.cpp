@@ -153,7 +153,7 @@ void show(Console& console, const ScreenPattern& pattern,
 }
 
 void flush(Console& console) {
-  if (console.out.used != 0) {
+  if (!console.out.empty()) {
     console.port.write(console.out.text());
     console.out.used = 0;
   }
