@@ -25,9 +25,9 @@ std::string format_tenths(float value) {
   return std::string(tenths_text(value, room));
 }
 
-char* put_text_or_tenths(char* at, const FormatValue& value) {
+char* put_tenths(char* at, float value) {
   ConversionRoom room;
-  const std::string_view text = value_text(value, room);
+  const std::string_view text = tenths_text(value, room);
   return std::copy(text.begin(), text.end(), at);
 }
 

@@ -88,29 +88,14 @@ inline std::string_view value_text(const FormatValue& value, ConversionRoom& roo
   return {};
 }
 
-// The most bytes a pattern of `pattern_bytes` takes filled with `values`:
-// a value's text is at most its own, or a ConversionRoom.
-inline std::size_t longest_filled(std::size_t pattern_bytes,
-                                  std::initializer_list<FormatValue> values) {
-  std::size_t longest = pattern_bytes;
-  for (const FormatValue& value : values) {
-    longest += value.kind == FormatValue::Kind::text ? value.text.size() : ConversionRoom{}.size();
-  }
-  return longest;
+// Writes a %d value's digits at `at`, which has room for them; returns
+// their end. The digits are made where they stay; a long always fits.
+inline char* put_integer(char* at, long value) {
+  return std::to_chars(at, at + ConversionRoom{}.size(), value).ptr;
 }
 
-// Writes a %s or %.1f value's text at `at`, which has room for it; returns
-// its end.
-char* put_text_or_tenths(char* at, const FormatValue& value);
-
-// Writes the value's text at `at`, which has room for it; returns its end.
-inline char* put_value(char* at, const FormatValue& value) {
-  if (value.kind == FormatValue::Kind::integer) {
-    // The digits are made where they stay; a long always fits.
-    return std::to_chars(at, at + ConversionRoom{}.size(), value.integer).ptr;
-  }
-  return put_text_or_tenths(at, value);
-}
+// Writes a %.1f value's text at `at`, which has room for it; returns its end.
+char* put_tenths(char* at, float value);
 
 // Walks `pattern` once, handing `sink` the filled text in order:
 // sink.text(run) for each run of bytes none of which Sink::stops_at, and

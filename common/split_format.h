@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -27,8 +28,12 @@ struct SplitPattern {
   std::array<Piece, most_pieces> pieces{};
   std::size_t count = 0;
   std::size_t bytes = 0;  // of the pattern as written
+  // Filled, at most, its values' texts aside: a number's is at most a
+  // ConversionRoom.
+  std::size_t widest = 0;
 
-  consteval explicit SplitPattern(std::string_view pattern) : bytes(pattern.size()) {
+  consteval explicit SplitPattern(std::string_view pattern)
+      : bytes(pattern.size()), widest(pattern.size()) {
     std::size_t run = 0;
     for (std::size_t i = 0; i <= pattern.size(); ++i) {
       const std::optional<Conversion> conversion = conversion_at(pattern.substr(i));
@@ -38,6 +43,9 @@ struct SplitPattern {
         }
         if (conversion) {
           add({conversion->text, conversion->kind});
+          if (conversion->kind != FormatValue::Kind::text) {
+            widest += conversion_room_bytes;
+          }
           i += conversion->text.size() - 1;
         }
         run = i + 1;
@@ -55,21 +63,52 @@ struct SplitPattern {
 };
 
 // A text formed in place: room is made ahead in `room` past the `used`
-// bytes, so that each piece is copied once, straight to where it stays.
+// bytes, so that each piece is copied once, straight to where it stays. The
+// room is not cleared when made, as each byte of it is written before it is
+// read.
 struct TextInPlace {
-  std::string room;
+  std::unique_ptr<char[]> room;
+  std::size_t room_bytes = 0;
   std::size_t used = 0;
 
   // Makes room for `bytes` more, at least.
   void make_room(std::size_t bytes) {
-    if (room.size() - used < bytes) {
-      room.resize(std::max(2 * room.size(), used + bytes));
+    if (room_bytes - used < bytes) {
+      const std::size_t larger = std::max(2 * room_bytes, used + bytes);
+      auto more = std::make_unique_for_overwrite<char[]>(larger);
+      std::copy_n(room.get(), used, more.get());
+      room = std::move(more);
+      room_bytes = larger;
     }
   }
-  // The text formed, its room given back.
-  std::string finish() {
-    room.resize(used);
-    return std::move(room);
+  // Where the next byte goes; past it, the room made.
+  char* end() { return room.get() + used; }
+  // The text now ends at `at`, which is within the room made.
+  void end_at(const char* at) { used = static_cast<std::size_t>(at - room.get()); }
+  // Makes room for `bytes` more past `at`, where the text now ends; returns
+  // where it ends in that room.
+  char* make_room_at(const char* at, std::size_t bytes) {
+    end_at(at);
+    make_room(bytes);
+    return end();
+  }
+
+  std::string_view text() const { return {room.get(), used}; }
+  bool empty() const { return used == 0; }
+  operator std::string_view() const { return text(); }
+  // A copy, where a string of its own is wanted.
+  operator std::string() const { return std::string(text()); }
+  friend bool operator==(const TextInPlace& formed, std::string_view text) {
+    return formed.text() == text;
+  }
+
+  // The text formed, as a value of its own; this one is left empty.
+  TextInPlace finish() {
+    TextInPlace formed;
+    formed.room = std::move(room);
+    formed.room_bytes = std::exchange(room_bytes, 0);
+    formed.used = std::exchange(used, 0);
+    return formed;
   }
 };
 
@@ -79,16 +118,24 @@ struct TextInPlace {
 // known length, with no scan and no call.
 template <const SplitPattern& pattern>
 void append_format(TextInPlace& out, std::initializer_list<FormatValue> values) {
-  // Room for the text at its longest is made first, so that the pieces go
-  // in through a cursor that is never checked again.
-  out.make_room(longest_filled(pattern.bytes, values));
-  char* at = out.room.data() + out.used;
+  // Room for the text at its widest is made first, and again for each name
+  // with the rest at its widest, so that the pieces go in through a cursor
+  // checked only there.
+  out.make_room(pattern.widest);
+  char* at = out.end();
   const FormatValue* next = values.begin();
   const auto put = [&](auto index) {
     constexpr const SplitPattern::Piece& piece = pattern.pieces[decltype(index)::value];
     if constexpr (piece.conversion.has_value()) {
       if (next != values.end() && next->kind == *piece.conversion) {
-        at = put_value(at, *next);
+        if constexpr (*piece.conversion == FormatValue::Kind::integer) {
+          at = put_integer(at, next->integer);
+        } else if constexpr (*piece.conversion == FormatValue::Kind::text) {
+          at = out.make_room_at(at, next->text.size() + pattern.widest);
+          at = std::copy(next->text.begin(), next->text.end(), at);
+        } else {
+          at = put_tenths(at, next->real);
+        }
         ++next;
         return;
       }
@@ -99,7 +146,7 @@ void append_format(TextInPlace& out, std::initializer_list<FormatValue> values) 
     (put(std::integral_constant<std::size_t, i>{}), ...);
   }
   (std::make_index_sequence<pattern.count>{});
-  out.used = static_cast<std::size_t>(at - out.room.data());
+  out.end_at(at);
 }
 
 }  // namespace noxel

@@ -9,7 +9,9 @@
 #include <string_view>
 
 #include "common/format.h"
+#include "common/split_format.h"
 #include "console/console_port.h"
+#include "console/screen_pattern.h"
 
 namespace noxel {
 
@@ -18,16 +20,16 @@ namespace noxel {
 inline constexpr std::size_t screen_room = 4096;
 
 struct Console {
-  explicit Console(ConsolePort& bound) : port(bound) { out.reserve(screen_room); }
+  explicit Console(ConsolePort& bound) : port(bound) { out.make_room(screen_room); }
 
   ConsolePort& port;
-  std::string out;              // shown but not yet written
+  TextInPlace out;              // shown but not yet written
   std::string pending;          // current input line with its line end
   std::size_t pending_pos = 0;  // next unread byte of `pending`
   std::size_t column = 0;       // cursor column, for tab stops
 };
 
-void show(Console& console, std::string_view pattern,
+void show(Console& console, const ScreenPattern& pattern,
           std::initializer_list<FormatValue> values = {});
 
 // A 16-bit number, or nothing when what was typed does not begin one (its

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "common/split_format.h"
-
 namespace noxel {
 
 namespace {
@@ -35,7 +33,7 @@ const Entry& entry_at(const EntryTable& table, int k) { return table[static_cast
 
 }  // namespace
 
-std::string full_listing(const CalendarDate& run_date, ClockReading start_time,
+TextInPlace full_listing(const CalendarDate& run_date, ClockReading start_time,
                          const EntryTable& table, std::int16_t entry_count) {
   TextInPlace listing = listing_for(full_heading, full_entry, entry_count);
   append_format<full_heading>(
@@ -47,7 +45,7 @@ std::string full_listing(const CalendarDate& run_date, ClockReading start_time,
   return listing.finish();
 }
 
-std::string modification_listing(const CalendarDate& run_date, ClockReading last_reading,
+TextInPlace modification_listing(const CalendarDate& run_date, ClockReading last_reading,
                                  const EntryTable& table, std::int16_t entry_count) {
   TextInPlace listing = listing_for(modification_heading, modification_entry, entry_count);
   append_format<modification_heading>(listing, {run_date.day, run_date.month, run_date.year,
@@ -60,7 +58,7 @@ std::string modification_listing(const CalendarDate& run_date, ClockReading last
   return listing.finish();
 }
 
-std::string billing_listing(const CalendarDate& run_date, ClockReading last_reading,
+TextInPlace billing_listing(const CalendarDate& run_date, ClockReading last_reading,
                             const EntryTable& table, std::int16_t entry_count) {
   TextInPlace listing = listing_for(billing_heading, billing_entry, entry_count);
   append_format<billing_heading>(listing, {run_date.day, run_date.month, run_date.year,

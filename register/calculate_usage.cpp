@@ -14,7 +14,7 @@ namespace {
 // An amount that is a number and finite, and for which `result` of it is
 // finite too; asked again until one is typed.
 template <typename Result>
-float read_finite_amount(Console& console, const char* prompt, Result result) {
+float read_finite_amount(Console& console, const ScreenPattern& prompt, Result result) {
   for (;;) {
     show(console, prompt);
     const auto amount = read_amount(console);

@@ -21,7 +21,7 @@ void stamp_in_time(Desk& desk, int k) {
 
 bool is_entry_number(const Desk& desk, std::int16_t n) { return n >= 1 && n <= desk.entry_count; }
 
-int choose_entry(Desk& desk, const char* prompt, const char* not_found) {
+int choose_entry(Desk& desk, const ScreenPattern& prompt, const ScreenPattern& not_found) {
   Console& console = desk.console;
   for (;;) {
     show(console, prompt);

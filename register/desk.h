@@ -39,6 +39,6 @@ bool is_entry_number(const Desk& desk, std::int16_t n);
 
 // Asks with `prompt` until an entry in use is named, showing `not_found`
 // and waiting for a key after any other answer; 0 when the operator cancels.
-int choose_entry(Desk& desk, const char* prompt, const char* not_found);
+int choose_entry(Desk& desk, const ScreenPattern& prompt, const ScreenPattern& not_found);
 
 }  // namespace noxel

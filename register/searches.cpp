@@ -43,8 +43,10 @@ void search_by_name(Desk& desk) {
         found = true;
       }
     }
-    show(console,
-         found ? "Press any key to continue...." : "Not found.\n\nPress any key to continue....");
+    if (!found) {
+      show(console, "Not found.\n\n");
+    }
+    show(console, "Press any key to continue....");
     wait_key(console);
     for (;;) {
       show(console, "\nSearch again? (1=yes 2=no)");
