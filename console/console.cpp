@@ -27,13 +27,23 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 void collect(Console& console) {
   flush(console);
-  // Straight into the pending line, whose room serves every line after.
-  if (!console.port.collect_line(console.pending)) {
+  // Taken where the port holds it, or into the pending line's room, which
+  // serves every line after.
+  if (!console.port.take_line(console.pending_room, console.pending)) {
     input_ended(console);
   }
-  console.pending += '\n';
   console.pending_pos = 0;
   console.column = 0;
+}
+
+// A key wait may take the next line where the port holds the pending one:
+// what is left of it to read is kept in the console's own room first.
+void keep_pending(Console& console) {
+  if (console.pending.data() != console.pending_room.data()) {
+    console.pending_room.assign(console.pending.substr(console.pending_pos));
+    console.pending = console.pending_room;
+    console.pending_pos = 0;
+  }
 }
 
 // Skips blanks, tabs and line ends, collecting new lines as needed; returns
@@ -169,6 +179,7 @@ void discard_line(Console& console) { console.pending_pos = console.pending.size
 
 void wait_key(Console& console) {
   flush(console);
+  keep_pending(console);
   if (!console.port.wait_key()) {
     input_ended(console);
   }

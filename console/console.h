@@ -24,8 +24,11 @@ struct Console {
 
   ConsolePort& port;
   TextInPlace out;              // shown but not yet written
-  std::string pending;          // current input line with its line end
+  // The current input line with its line end, where the port holds it or
+  // in `pending_room`.
+  std::string_view pending;
   std::size_t pending_pos = 0;  // next unread byte of `pending`
+  std::string pending_room;
   std::size_t column = 0;       // cursor column, for tab stops
 };
 

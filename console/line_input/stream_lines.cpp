@@ -1,7 +1,6 @@
 #include "console/line_input/stream_lines.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "console/line_input/control_characters.h"
 #include "console/line_input/hidden_characters.h"
@@ -151,18 +150,6 @@ void StreamLines::finish() {
   if (has_current_) {
     end_line();
   }
-}
-
-bool StreamLines::take_line(std::string_view& line) {
-  if (taken_ == line_start_) {
-    return false;
-  }
-  // Every byte before the line so far belongs to a line ended by its LF.
-  const char* first = text_.data() + taken_;
-  const auto* end = static_cast<const char*>(std::memchr(first, '\n', line_start_ - taken_)) + 1;
-  line = std::string_view(first, static_cast<std::size_t>(end - first));
-  taken_ += line.size();
-  return true;
 }
 
 bool StreamLines::next_line(std::string& line) {
