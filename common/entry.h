@@ -35,7 +35,9 @@ inline constexpr int table_slots = 37;
 inline constexpr int max_entries = table_slots - 1;
 using EntryTable = std::array<Entry, table_slots>;
 
-inline std::string_view name_of(const Entry& entry) { return {entry.name.data(), entry.name_length}; }
+inline std::string_view name_of(const Entry& entry) {
+  return {entry.name.data(), entry.name_length};
+}
 // Stores a name of up to 20 characters, up to its end mark if it holds one;
 // nothing else of the entry changes.
 void set_name(Entry& entry, std::string_view name);

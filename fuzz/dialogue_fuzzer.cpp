@@ -201,8 +201,9 @@ void clear_work_directory(bool leftovers_are_faults) {
 
 bool is_untouched(const noxel::Entry& entry) {
   const noxel::Entry blank{};
-  return entry.name == blank.name && entry.name_length == 0 && entry.usage_hours == 0 && entry.usage_minutes == 0 &&
-         entry.in_hour == 0 && entry.in_minute == 0 && entry.out_hour == 0 && entry.out_minute == 0;
+  return entry.name == blank.name && entry.name_length == 0 && entry.usage_hours == 0 &&
+         entry.usage_minutes == 0 && entry.in_hour == 0 && entry.in_minute == 0 &&
+         entry.out_hour == 0 && entry.out_minute == 0;
 }
 
 // Holds at every moment: nothing lives outside entries 1 to entry_count.
