@@ -279,10 +279,10 @@ class FuzzPort final : public noxel::ConsolePort {
     count_call();
     trace("\f");
   }
-  bool collect_line(std::string& line) override { return take_line(line); }
+  bool collect_line(std::string& line) override { return next_line(line); }
   bool wait_key() override {
     std::string ignored;
-    return take_line(ignored);
+    return next_line(ignored);
   }
   [[noreturn]] void end_of_input() override { throw InputEnded{}; }
 
@@ -301,7 +301,7 @@ class FuzzPort final : public noxel::ConsolePort {
     }
   }
 
-  bool take_line(std::string& line) {
+  bool next_line(std::string& line) {
     count_call();
     apply_markers();
     if (lines_.empty()) {
