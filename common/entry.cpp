@@ -4,12 +4,12 @@
 
 namespace noxel {
 
-std::string_view name_of(const Entry& entry) { return std::string_view(entry.name.data()); }
-
 void set_name(Entry& entry, std::string_view name) {
-  const std::size_t length = std::min(name.size(), name_bytes);
+  // A name ends at its first end mark, if it holds one.
+  const std::size_t length = std::min({name.find('\0'), name.size(), name_bytes});
   std::copy_n(name.data(), length, entry.name.data());
   entry.name[length] = '\0';
+  entry.name_length = static_cast<std::uint8_t>(length);
 }
 
 }  // namespace noxel

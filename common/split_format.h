@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "common/format.h"
+#include "common/put_small_integer.h"
 
 namespace noxel {
 
@@ -129,7 +130,7 @@ void append_format(TextInPlace& out, std::initializer_list<FormatValue> values) 
     if constexpr (piece.conversion.has_value()) {
       if (next != values.end() && next->kind == *piece.conversion) {
         if constexpr (*piece.conversion == FormatValue::Kind::integer) {
-          at = put_integer(at, next->integer);
+          at = put_small_integer(at, next->integer);
         } else if constexpr (*piece.conversion == FormatValue::Kind::text) {
           at = out.make_room_at(at, next->text.size() + pattern.widest);
           at = std::copy(next->text.begin(), next->text.end(), at);

@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -27,24 +28,36 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 void collect(Console& console) {
   flush(console);
-  // Straight into the pending line, whose room serves every line after.
-  if (!console.port.collect_line(console.pending)) {
+  // Taken where the port holds it, or into the pending line's room, which
+  // serves every line after.
+  if (!console.port.take_line(console.pending_room, console.pending)) {
     input_ended(console);
   }
-  console.pending += '\n';
   console.pending_pos = 0;
   console.column = 0;
+}
+
+// A key wait may take the next line where the port holds the pending one:
+// what is left of it to read is kept in the console's own room first.
+void keep_pending(Console& console) {
+  if (console.pending.data() != console.pending_room.data()) {
+    console.pending_room.assign(console.pending.substr(console.pending_pos));
+    console.pending = console.pending_room;
+    console.pending_pos = 0;
+  }
 }
 
 // Skips blanks, tabs and line ends, collecting new lines as needed; returns
 // with the next token's first byte at `pending_pos`.
 void skip_to_token(Console& console) {
   for (;;) {
-    while (console.pending_pos < console.pending.size() &&
-           is_blank(console.pending[console.pending_pos])) {
-      ++console.pending_pos;
+    const std::string_view text = console.pending;
+    std::size_t pos = console.pending_pos;
+    while (pos < text.size() && is_blank(text[pos])) {
+      ++pos;
     }
-    if (console.pending_pos < console.pending.size()) {
+    if (pos < text.size()) {
+      console.pending_pos = pos;
       return;
     }
     collect(console);
@@ -69,10 +82,29 @@ std::size_t digits_from(std::string_view text, std::size_t pos) {
 
 }  // namespace
 
+// Digits of a number that fits 16 bits whatever they are.
+constexpr std::size_t short_number_digits = 4;
+
 std::optional<std::int16_t> read_number(Console& console) {
   skip_to_token(console);
   const std::string_view text = console.pending;
   std::size_t pos = console.pending_pos;
+  // The usual answer, a menu's choice or an entry's number: a few digits
+  // and the blank or line end after them, read with no sign or range to
+  // weigh.
+  {
+    const std::size_t most = std::min(text.size(), pos + short_number_digits + 1);
+    long value = 0;
+    std::size_t end = pos;
+    while (end < most && is_digit(text[end])) {
+      value = value * decimal_base + (text[end] - '0');
+      ++end;
+    }
+    if (end > pos && end < most && is_blank(text[end])) {
+      console.pending_pos = end;
+      return static_cast<std::int16_t>(value);
+    }
+  }
   bool negative = false;
   if (text[pos] == '+' || text[pos] == '-') {
     negative = text[pos] == '-';
@@ -169,6 +201,7 @@ void discard_line(Console& console) { console.pending_pos = console.pending.size
 
 void wait_key(Console& console) {
   flush(console);
+  keep_pending(console);
   if (!console.port.wait_key()) {
     input_ended(console);
   }

@@ -23,10 +23,13 @@ struct Console {
   explicit Console(ConsolePort& bound) : port(bound) { out.make_room(screen_room); }
 
   ConsolePort& port;
-  TextInPlace out;              // shown but not yet written
-  std::string pending;          // current input line with its line end
+  TextInPlace out;         // shown but not yet written
+  std::size_t column = 0;  // cursor column, for tab stops
+  // The current input line with its line end, where the port holds it or
+  // in `pending_room`.
+  std::string_view pending;
   std::size_t pending_pos = 0;  // next unread byte of `pending`
-  std::size_t column = 0;       // cursor column, for tab stops
+  std::string pending_room;
 };
 
 void show(Console& console, const ScreenPattern& pattern,

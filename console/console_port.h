@@ -21,6 +21,18 @@ class ConsolePort {
   // echoed as it is typed, without its line end; the cursor is then at the
   // start of the next screen line. False at the end of input.
   virtual bool collect_line(std::string& line) = 0;
+  // Collects the next line as collect_line does, and gives it followed by
+  // its LF: where the port holds it already, as it holds it, until the
+  // port's next collect or key wait; else collected into `room`. False at
+  // the end of input.
+  virtual bool take_line(std::string& room, std::string_view& line) {
+    if (!collect_line(room)) {
+      return false;
+    }
+    room += '\n';
+    line = room;
+    return true;
+  }
   // Waits for one key that gives a character; shows nothing. False at the
   // end of input.
   virtual bool wait_key() = 0;

@@ -201,8 +201,9 @@ void clear_work_directory(bool leftovers_are_faults) {
 
 bool is_untouched(const noxel::Entry& entry) {
   const noxel::Entry blank{};
-  return entry.name == blank.name && entry.usage_hours == 0 && entry.usage_minutes == 0 &&
-         entry.in_hour == 0 && entry.in_minute == 0 && entry.out_hour == 0 && entry.out_minute == 0;
+  return entry.name == blank.name && entry.name_length == 0 && entry.usage_hours == 0 &&
+         entry.usage_minutes == 0 && entry.in_hour == 0 && entry.in_minute == 0 &&
+         entry.out_hour == 0 && entry.out_minute == 0;
 }
 
 // Holds at every moment: nothing lives outside entries 1 to entry_count.
@@ -278,10 +279,10 @@ class FuzzPort final : public noxel::ConsolePort {
     count_call();
     trace("\f");
   }
-  bool collect_line(std::string& line) override { return take_line(line); }
+  bool collect_line(std::string& line) override { return next_line(line); }
   bool wait_key() override {
     std::string ignored;
-    return take_line(ignored);
+    return next_line(ignored);
   }
   [[noreturn]] void end_of_input() override { throw InputEnded{}; }
 
@@ -300,7 +301,7 @@ class FuzzPort final : public noxel::ConsolePort {
     }
   }
 
-  bool take_line(std::string& line) {
+  bool next_line(std::string& line) {
     count_call();
     apply_markers();
     if (lines_.empty()) {

@@ -26,7 +26,7 @@ bool LineCollector::next_key(Key& key, LineEditor* editing) {
   return true;
 }
 
-bool LineCollector::next_stream_line(std::string_view& line) {
+bool LineCollector::read_stream_line(std::string_view& line) {
   while (!stream_.take_line(line)) {
     if (input_ended_) {
       return false;
@@ -69,13 +69,20 @@ bool LineCollector::collect_typed_line(LineEditor editor, std::string& line) {
   }
 }
 
-bool LineCollector::collect_stream_line(std::string& line) {
-  std::string_view ended;
-  if (!next_stream_line(ended)) {
+bool LineCollector::take_stream_line(std::string_view& line) {
+  if (!next_stream_line(line)) {
     return false;
   }
   // The transcript shows each line as if it had been typed.
-  source_.write_echo(ended);
+  source_.write_echo(line);
+  return true;
+}
+
+bool LineCollector::collect_stream_line(std::string& line) {
+  std::string_view ended;
+  if (!take_stream_line(ended)) {
+    return false;
+  }
   line.assign(ended.substr(0, ended.size() - 1));
   return true;
 }

@@ -45,14 +45,22 @@ class LineCollector {
   // it held (its room is kept), echoed with its line end. False at the end
   // of input.
   bool collect_stream_line(std::string& line);
+  // The next line of a pipe or a file followed by its LF, where the
+  // collector holds it, until its next collect or key wait; echoed. False at
+  // the end of input.
+  bool take_stream_line(std::string_view& line);
   // Waits for one key that gives a character, or, where keys are not
   // `typed` one by one, for one line. False at the end of input.
   bool wait_key(bool typed);
 
  private:
   bool next_key(Key& key, LineEditor* editing);
-  // The next line of a pipe or a file with its LF, as StreamLines keeps it.
-  bool next_stream_line(std::string_view& line);
+  // The next line of a pipe or a file with its LF, as StreamLines keeps it:
+  // one already split is taken at once, else more is read.
+  bool next_stream_line(std::string_view& line) {
+    return stream_.take_line(line) || read_stream_line(line);
+  }
+  bool read_stream_line(std::string_view& line);
 
   InputSource& source_;
   bool input_ended_ = false;

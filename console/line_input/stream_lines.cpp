@@ -1,7 +1,6 @@
 #include "console/line_input/stream_lines.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "console/line_input/control_characters.h"
 #include "console/line_input/hidden_characters.h"
@@ -36,17 +35,35 @@ bool awaits_more(std::string_view rest) {
   return true;
 }
 
-// Where the run of bytes from `pos` that stand for themselves ends: the
-// printable ASCII characters and the tab.
+// Whether a byte stands for itself in a line: a printable ASCII character
+// or the tab.
+bool is_plain(unsigned char byte) {
+  return (byte >= first_printable && byte < delete_character) || byte == '\t';
+}
+
+// Where the run of bytes from `pos` that stand for themselves ends.
 std::size_t plain_run_end(std::string_view bytes, std::size_t pos) {
-  while (pos < bytes.size()) {
-    const auto byte = static_cast<unsigned char>(bytes[pos]);
-    if ((byte < first_printable || byte >= delete_character) && byte != '\t') {
-      break;
-    }
+  while (pos < bytes.size() && is_plain(static_cast<unsigned char>(bytes[pos]))) {
     ++pos;
   }
   return pos;
+}
+
+// Where the run of whole lines from `pos` that are kept as they stand ends,
+// the line so far holding `chars` characters: after the last LF that ends
+// a line of plain bytes within the bound. `pos` when there is none.
+std::size_t plain_lines_end(std::string_view bytes, std::size_t pos, std::size_t chars) {
+  std::size_t end = pos;
+  for (std::size_t i = pos; i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte == '\n') {
+      end = i + 1;
+      chars = 0;
+    } else if (!is_plain(byte) || ++chars > max_line_chars) {
+      break;
+    }
+  }
+  return end;
 }
 
 }  // namespace
@@ -116,6 +133,17 @@ void StreamLines::feed(std::string_view bytes) {
   drop_taken();
   std::size_t pos = 0;
   while (pos < bytes.size()) {
+    if (partial_.empty()) {
+      // No character is being settled: whole lines of plain bytes, each
+      // with its LF, are kept in one append.
+      const std::size_t lines_end = plain_lines_end(bytes, pos, chars_);
+      if (lines_end > pos) {
+        text_.append(bytes.data() + pos, lines_end - pos);
+        start_line();
+        pos = lines_end;
+        continue;
+      }
+    }
     const char c = bytes[pos];
     if (c == '\n') {
       end_line();
@@ -124,16 +152,11 @@ void StreamLines::feed(std::string_view bytes) {
     }
     has_current_ = true;
     if (partial_.empty() && is_ascii(static_cast<unsigned char>(c))) {
-      // No character is being settled, so an ASCII byte stands alone: a
-      // run of plain ones is kept at once, a control byte dropped.
+      // An ASCII byte stands alone: a run of plain ones is kept at once, as
+      // much as the line has room for, a control byte dropped.
       const std::size_t end = plain_run_end(bytes, pos);
       if (end == pos) {
         ++pos;
-      } else if (end < bytes.size() && bytes[end] == '\n' && end - pos <= max_line_chars - chars_) {
-        // The rest of the line, whole, and its LF: one append.
-        text_.append(bytes.data() + pos, end + 1 - pos);
-        start_line();
-        pos = end + 1;
       } else {
         keep_plain(bytes.substr(pos, end - pos));
         pos = end;
@@ -151,18 +174,6 @@ void StreamLines::finish() {
   if (has_current_) {
     end_line();
   }
-}
-
-bool StreamLines::take_line(std::string_view& line) {
-  if (taken_ == line_start_) {
-    return false;
-  }
-  // Every byte before the line so far belongs to a line ended by its LF.
-  const char* first = text_.data() + taken_;
-  const auto* end = static_cast<const char*>(std::memchr(first, '\n', line_start_ - taken_)) + 1;
-  line = std::string_view(first, static_cast<std::size_t>(end - first));
-  taken_ += line.size();
-  return true;
 }
 
 bool StreamLines::next_line(std::string& line) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -21,7 +22,17 @@ class StreamLines {
   void finish();
   // The next line followed by its LF, as one run the echo can be written
   // from; it stays valid until the next feed or finish.
-  bool take_line(std::string_view& line);
+  bool take_line(std::string_view& line) {
+    if (taken_ == line_start_) {
+      return false;
+    }
+    // Every byte before the line so far belongs to a line ended by its LF.
+    const char* first = text_.data() + taken_;
+    const auto* end = static_cast<const char*>(std::memchr(first, '\n', line_start_ - taken_)) + 1;
+    line = std::string_view(first, static_cast<std::size_t>(end - first));
+    taken_ += line.size();
+    return true;
+  }
   // The next line without its LF.
   bool next_line(std::string& line);
 

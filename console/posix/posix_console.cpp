@@ -192,6 +192,15 @@ class PosixConsole final : public ConsolePort, private InputSource {
     return true;
   }
 
+  // A line of a pipe or a file is taken where the collector holds it.
+  bool take_line(std::string& room, std::string_view& line) override {
+    if (terminal_) {
+      return ConsolePort::take_line(room, line);
+    }
+    write_staged();
+    return lines_.take_stream_line(line);
+  }
+
   bool wait_key() override {
     write_staged();
     return lines_.wait_key(terminal_);

@@ -132,6 +132,11 @@ class WindowsConsole final : public ConsolePort, private InputSource {
                  : lines_.collect_stream_line(line);
   }
 
+  // A line of a pipe or a file is taken where the collector holds it.
+  bool take_line(std::string& room, std::string_view& line) override {
+    return keys_ ? ConsolePort::take_line(room, line) : lines_.take_stream_line(line);
+  }
+
   bool wait_key() override { return lines_.wait_key(keys_); }
 
   void clear() override {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/entry.h"
@@ -68,6 +70,35 @@ class LinesPort final : public ConsolePort {
   int asks_after_end = 0;
 };
 
+// Gives each line where it holds it, as a pipe's collector does; a key
+// wait writes over that room, as more of a pipe read in would.
+class HeldLinesPort final : public ConsolePort {
+ public:
+  HeldLinesPort(std::vector<std::string> given, int keys) : lines(std::move(given), keys) {}
+
+  void write(std::string_view bytes) override { lines.write(bytes); }
+  bool collect_line(std::string& line) override { return lines.collect_line(line); }
+  bool take_line(std::string& /*room*/, std::string_view& line) override {
+    if (!lines.collect_line(held_)) {
+      return false;
+    }
+    held_ += '\n';
+    line = held_;
+    return true;
+  }
+  bool wait_key() override {
+    std::fill(held_.begin(), held_.end(), '#');
+    return lines.wait_key();
+  }
+  void clear() override { lines.clear(); }
+  [[noreturn]] void end_of_input() override { lines.end_of_input(); }
+
+  LinesPort lines;
+
+ private:
+  std::string held_;
+};
+
 enum class Read { number, word, name, amount, discard, key };
 
 // What a read gave, as text: "-" for the notice that no number was typed.
@@ -128,6 +159,19 @@ TEST_P(Reading, TakesTheTokensAndLeavesTheRest) {
   EXPECT_EQ(console.pending.substr(console.pending_pos), c.pending);
 }
 
+TEST_P(Reading, TakesTheSameFromLinesThePortHolds) {
+  const ReadCase& c = GetParam();
+  HeldLinesPort port(c.lines, 1);
+  Console console(port);
+  std::vector<std::string> results;
+  for (const Read read : c.reads) {
+    results.push_back(perform(console, read));
+  }
+  EXPECT_EQ(results, c.results);
+  EXPECT_EQ(port.lines.collects, c.collects);
+  EXPECT_EQ(console.pending.substr(console.pending_pos), c.pending);
+}
+
 using R = Read;
 
 const ReadCase numbers_cases[] = {
@@ -185,6 +229,12 @@ const ReadCase numbers_cases[] = {
      .results = {"-", "5"},
      .collects = 1,
      .pending = "\n"},
+    {.what = "four digits at a line end, five, then a tab",
+     .lines = {"9999", "12345\t0042\t"},
+     .reads = {R::number, R::number, R::number},
+     .results = {"9999", "12345", "42"},
+     .collects = 2,
+     .pending = "\t\n"},
     {.what = "range limits",
      .lines = {"32767 -32768"},
      .reads = {R::number, R::number},

@@ -144,6 +144,20 @@ TEST(LineCollector, StreamLinesAreEchoedWithTheirLineEndsUpToTheEnd) {
   EXPECT_EQ(source.echoes, (std::vector<std::string>{"Alfa\n", "Br\n"}));
 }
 
+// A line is taken with its LF, however its bytes were split between reads.
+TEST(LineCollector, StreamLinesTakenWhereHeldKeepTheirLineEnds) {
+  ScriptedSource source;
+  source.byte_reads = {"Al", "fa\r", "\n7", "\n", "Br"};
+  LineCollector lines(source);
+  std::vector<std::string> taken;
+  std::string_view line;
+  while (lines.take_stream_line(line)) {
+    taken.emplace_back(line);
+  }
+  EXPECT_EQ(taken, (std::vector<std::string>{"Alfa\n", "7\n", "Br\n"}));
+  EXPECT_EQ(source.echoes, taken);
+}
+
 TEST(LineCollector, KeyWaitEndsAtAKeyThatGivesACharacter) {
   ScriptedSource source;
   source.key_reads = {{sequence}, {sequence, ch("x"), ch("y")}};
