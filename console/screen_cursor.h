@@ -11,12 +11,18 @@
 
 #include "common/format.h"
 #include "common/split_format.h"
+#include "console/line_input/utf8.h"
 #include "console/screen_pattern.h"
 
 namespace noxel {
 
 // A conversion that no value fills: it stands as written.
 struct Stands {};
+
+// A byte that stands for one column by itself: ASCII but a line end or tab.
+constexpr bool is_plain(char c) {
+  return static_cast<unsigned char>(c) < first_non_ascii && c != '\n' && c != '\t';
+}
 
 struct ScreenCursor {
   TextInPlace& out;
@@ -45,10 +51,19 @@ struct ScreenCursor {
   void scan(std::string_view text);
 
   // A %s value, with room made for it and the rest of `pattern` at their
-  // widest: each tab in it widened, at most tab_width bytes a byte.
+  // widest: each tab in it widened, at most tab_width bytes a byte. A name
+  // is most often plain bytes alone, copied as they are checked; the rest,
+  // from the first other byte, is scanned.
   void value_text(std::string_view text, const ScreenPattern& pattern) {
     at = out.make_room_at(at, tab_width * text.size() + pattern.widest);
-    scan(text);
+    std::size_t plain = 0;
+    while (plain < text.size() && is_plain(text[plain])) {
+      *at++ = text[plain++];
+    }
+    column += plain;
+    if (plain < text.size()) {
+      scan(text.substr(plain));
+    }
   }
 
   // A number's text, plain ASCII, made where it stays.

@@ -4,13 +4,6 @@
 
 namespace noxel {
 
-namespace {
-
-// A byte that stands for one column by itself: ASCII but a line end or tab.
-bool is_plain(char c) { return is_ascii(static_cast<unsigned char>(c)) && c != '\n' && c != '\t'; }
-
-}  // namespace
-
 void ScreenCursor::scan(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
