@@ -46,9 +46,16 @@ struct ScreenCursor {
     column = stop;
   }
 
-  // Text that may hold any byte: tabs widened, line ends, a character a
-  // column.
-  void scan(std::string_view text);
+  // Text that may hold any byte. The cursor is handed over by value, so
+  // that where it is inlined it can stay in registers.
+  void scan(std::string_view text) {
+    const ScreenCursor end = scanned(*this, text);
+    at = end.at;
+    column = end.column;
+  }
+  // `cursor` moved past `text`, put where it was: tabs widened, line ends,
+  // a character a column.
+  static ScreenCursor scanned(ScreenCursor cursor, std::string_view text);
 
   // A %s value, with room made for it and the rest of `pattern` at their
   // widest: each tab in it widened, at most tab_width bytes a byte. A name
@@ -84,7 +91,7 @@ struct ScreenCursor {
 // where the piece is known when compiled, each run is copied by its known
 // length and the column moved by a known amount.
 template <ScreenPattern::Does does, typename Value>
-void put_piece(ScreenCursor& cursor, const ScreenPattern& pattern,
+[[gnu::always_inline]] inline void put_piece(ScreenCursor& cursor, const ScreenPattern& pattern,
                const ScreenPattern::Piece& piece, const Value& value) {
   using Does = ScreenPattern::Does;
   const char* bytes = pattern.bytes + piece.begin;

@@ -1,35 +1,38 @@
 // What the dialogue shows, gathered until one write.
+#include <cstring>
+
 #include "console/console.h"
 #include "console/line_input/utf8.h"
 
 namespace noxel {
 
-void ScreenCursor::scan(std::string_view text) {
+ScreenCursor ScreenCursor::scanned(ScreenCursor cursor, std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     std::size_t end = i;
     while (end < text.size() && is_plain(text[end])) {
       ++end;
     }
-    copy(text.data() + i, end - i);
-    column += end - i;
+    cursor.copy(text.data() + i, end - i);
+    cursor.column += end - i;
     if (end == text.size()) {
-      return;
+      break;
     }
     if (text[end] == '\n') {
-      copy("\n", 1);
-      column = 0;
+      cursor.copy("\n", 1);
+      cursor.column = 0;
       i = end + 1;
     } else if (text[end] == '\t') {
-      tab();
+      cursor.tab();
       i = end + 1;
     } else {
       const std::size_t length = utf8_char_length(text, end);
-      copy(text.data() + end, length);
-      ++column;
+      cursor.copy(text.data() + end, length);
+      ++cursor.column;
       i = end + length;
     }
   }
+  return cursor;
 }
 
 void show(Console& console, const ScreenPattern& pattern,
