@@ -92,7 +92,8 @@ struct ScreenCursor {
 // length and the column moved by a known amount.
 template <ScreenPattern::Does does, typename Value>
 [[gnu::always_inline]] inline void put_piece(ScreenCursor& cursor, const ScreenPattern& pattern,
-               const ScreenPattern::Piece& piece, const Value& value) {
+                                             const ScreenPattern::Piece& piece,
+                                             const Value& value) {
   using Does = ScreenPattern::Does;
   const char* bytes = pattern.bytes + piece.begin;
   if constexpr (does == Does::run_by) {

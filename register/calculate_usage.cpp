@@ -40,8 +40,8 @@ void calculate_usage(Desk& desk) {
   }
   Entry& entry = desk.table[static_cast<std::size_t>(n)];
   clear_screen(console);
-  show<"Name[%d]\t%s\n"
-       "In[%d]\t%d:%d">(console, n, name_of(entry), n, entry.in_hour, entry.in_minute);
+  show<"Name[%d]\t%s\nIn[%d]\t%d:%d">(console, n, name_of(entry), n, entry.in_hour,
+                                      entry.in_minute);
   const ClockReading out = read_clock(desk);
   entry.out_hour = out.hour;
   entry.out_minute = out.minute;

@@ -35,9 +35,10 @@ void (*action_for(std::optional<std::int16_t> selection))(Desk&) {
 void run_main_menu(Desk& desk) {
   Console& console = desk.console;
   for (;;) {
-    show<"Enter selection number:\n\n1. Add Entry\n2. Output"
-         "\n3. Searh by Entry Number\n4. Search by Name\n"
-         "5. Modify\n6. Calculate\n7. Exit\n">(console);
+    show<
+        "Enter selection number:\n\n1. Add Entry\n2. Output"
+        "\n3. Searh by Entry Number\n4. Search by Name\n"
+        "5. Modify\n6. Calculate\n7. Exit\n">(console);
     const auto selection = read_number(console);
     clear_screen(console);
     if (selection == exit_selection) {
@@ -92,8 +93,8 @@ void output_entries(Desk& desk) {
   Console& console = desk.console;
   for (int k = 1; k <= desk.entry_count; ++k) {
     const Entry& entry = desk.table[static_cast<std::size_t>(k)];
-    show<"Name[%d]\t%s\n"
-         "In[%d]\t%d:%d\n\n">(console, k, name_of(entry), k, entry.in_hour, entry.in_minute);
+    show<"Name[%d]\t%s\nIn[%d]\t%d:%d\n\n">(console, k, name_of(entry), k, entry.in_hour,
+                                            entry.in_minute);
   }
   show<"\nPress any key to continue........">(console);
   wait_key(console);

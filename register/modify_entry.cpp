@@ -14,8 +14,8 @@ bool confirm(Desk& desk, int n) {
   const Entry& entry = desk.table[static_cast<std::size_t>(n)];
   for (;;) {
     clear_screen(console);
-    show<"Name[%d]\t%s\n"
-         "In[%d]\t%d:%d\n">(console, n, name_of(entry), n, entry.in_hour, entry.in_minute);
+    show<"Name[%d]\t%s\nIn[%d]\t%d:%d\n">(console, n, name_of(entry), n, entry.in_hour,
+                                          entry.in_minute);
     show<"\nStill want to modify?\n1.Yes\n2.No\n">(console);
     const auto answer = read_number(console);
     if (answer == 1 || answer == 2) {

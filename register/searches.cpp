@@ -15,8 +15,8 @@ void search_by_number(Desk& desk) {
     if (n && is_entry_number(desk, *n)) {
       const Entry& entry = desk.table[static_cast<std::size_t>(*n)];
       clear_screen(console);
-      show<"Name[%d]\t%s"
-           "\nIn[%d]\t%d:%d\n">(console, *n, name_of(entry), *n, entry.in_hour, entry.in_minute);
+      show<"Name[%d]\t%s\nIn[%d]\t%d:%d\n">(console, *n, name_of(entry), *n, entry.in_hour,
+                                            entry.in_minute);
       show<"\n\nPress any key to continue........">(console);
     } else {
       // Follows the typed answer: the screen is not cleared first.
@@ -38,8 +38,8 @@ void search_by_name(Desk& desk) {
     for (int i = 1; i <= desk.entry_count; ++i) {
       const Entry& entry = desk.table[static_cast<std::size_t>(i)];
       if (name_of(entry) == word) {
-        show<"Name[%d]\t%s"
-             "\nIn[%d]\t%d:%d\n\n">(console, i, name_of(entry), i, entry.in_hour, entry.in_minute);
+        show<"Name[%d]\t%s\nIn[%d]\t%d:%d\n\n">(console, i, name_of(entry), i, entry.in_hour,
+                                                entry.in_minute);
         found = true;
       }
     }

@@ -90,10 +90,11 @@ const SplitCase split_cases[] = {
      .shows = [](Console& a, Console& b) { both_ways<"%s">(a, b, "abc\xC3\xA9"); },
      .written = "abc\xC3\xA9    ."},
     {.what = "an entry's two lines, each value in its place",
-     .shows = [](Console& a, Console& b) {
-       both_ways<"Name[%d]\t%s\nIn[%d]\t%d:%d\n\n">(a, b, 7, "Guest07", 7, std::int16_t{9},
-                                                     std::int16_t{-5});
-     },
+     .shows =
+         [](Console& a, Console& b) {
+           both_ways<"Name[%d]\t%s\nIn[%d]\t%d:%d\n\n">(a, b, 7, "Guest07", 7, std::int16_t{9},
+                                                        std::int16_t{-5});
+         },
      .written = "Name[7] Guest07\nIn[7]   9:-5\n\n        ."},
     {.what = "conversions with no value",
      .shows = [](Console& a, Console& b) { both_ways<"%s%d%.1f">(a, b); },
