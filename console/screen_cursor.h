@@ -87,9 +87,10 @@ struct ScreenCursor {
 };
 
 // Puts `piece` of `pattern` as it does; `value` fills a conversion (a long,
-// a string_view or a float, of the conversion's kind) or is Stands. Inlined
-// where the piece is known when compiled, each run is copied by its known
-// length and the column moved by a known amount.
+// a string_view or a float, of the conversion's kind) or is Stands. Always
+// inlined, so that the cursor stays in registers; where the piece is known
+// when compiled, each run is copied by its known length and the column moved
+// by a known amount.
 template <ScreenPattern::Does does, typename Value>
 [[gnu::always_inline]] inline void put_piece(ScreenCursor& cursor, const ScreenPattern& pattern,
                                              const ScreenPattern::Piece& piece,
