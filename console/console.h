@@ -7,11 +7,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 #include "common/format.h"
 #include "common/split_format.h"
 #include "console/console_port.h"
+#include "console/screen_cursor.h"
 #include "console/screen_pattern.h"
+#include "console/screen_values.h"
 
 namespace noxel {
 
@@ -32,6 +36,29 @@ struct Console {
   std::string pending_room;
 };
 
+// Shows `text`, each conversion filled by the next value if it is of the
+// conversion's kind: a number for %d, text for %s, a float for %.1f. Laid
+// out piece by piece when compiled; every value fills a conversion.
+template <ScreenText text, typename... Values>
+void show(Console& console, const Values&... values) {
+  static constexpr const ScreenPattern& pattern = split_of<text>;
+  static constexpr ValuesFilling filling = values_filling<Values...>(pattern);
+  static_assert(filling.taken == sizeof...(Values), "a value that no conversion takes");
+  console.out.make_room(pattern.widest);
+  ScreenCursor cursor{console.out, console.out.end(), console.column};
+  const std::tuple<const Values&...> held(values...);
+  [&]<std::size_t... p>(std::index_sequence<p...>) {
+    (put_piece<pattern.pieces[p].does>(cursor, pattern, pattern.pieces[p],
+                                       filled_by<filling.value_of[p]>(held)),
+     ...);
+  }
+  (std::make_index_sequence<pattern.count>{});
+  console.out.end_at(cursor.at);
+  console.column = cursor.column;
+}
+
+// The same for a text split where it is shown, or passed on split, the
+// values' kinds told as each is reached.
 void show(Console& console, const ScreenPattern& pattern,
           std::initializer_list<FormatValue> values = {});
 

@@ -7,6 +7,7 @@
 // shown.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -39,8 +40,8 @@ struct ScreenPattern {
     std::uint16_t length = 0;
     std::uint16_t column = 0;
   };
-  // Enough for the dialogue's longest text, an entry's In line of 7.
-  static constexpr std::size_t most_pieces = 10;
+  // Enough for the dialogue's longest text, an entry's two lines of 13.
+  static constexpr std::size_t most_pieces = 16;
   // The longest screen text: its columns, tabs widened, fit a piece.
   static constexpr std::size_t most_bytes = 4096;
 
@@ -145,5 +146,16 @@ struct ScreenPattern {
     return Does::integer;
   }
 };
+
+// A screen text as a template argument, split when the program is compiled.
+template <std::size_t size>
+struct ScreenText {
+  char bytes[size]{};
+  consteval ScreenText(const char (&text)[size]) { std::copy_n(text, size, bytes); }
+};
+
+// The split of `text`; it points into the text, which lasts as long.
+template <ScreenText text>
+inline constexpr ScreenPattern split_of{text.bytes};
 
 }  // namespace noxel

@@ -19,9 +19,9 @@ float read_finite_amount(Console& console, const ScreenPattern& prompt, Result r
     show(console, prompt);
     const auto amount = read_amount(console);
     if (!amount) {
-      show(console, "Please type an amount, for example 2.50.\n");
+      show<"Please type an amount, for example 2.50.\n">(console);
     } else if (!std::isfinite(*amount) || !std::isfinite(result(*amount))) {
-      show(console, "That amount is too large.\n");
+      show<"That amount is too large.\n">(console);
     } else {
       return *amount;
     }
@@ -40,28 +40,28 @@ void calculate_usage(Desk& desk) {
   }
   Entry& entry = desk.table[static_cast<std::size_t>(n)];
   clear_screen(console);
-  show(console, "Name[%d]\t%s\n", {n, name_of(entry)});
-  show(console, "In[%d]\t%d:%d", {n, entry.in_hour, entry.in_minute});
+  show<"Name[%d]\t%s\nIn[%d]\t%d:%d">(console, n, name_of(entry), n, entry.in_hour,
+                                      entry.in_minute);
   const ClockReading out = read_clock(desk);
   entry.out_hour = out.hour;
   entry.out_minute = out.minute;
-  show(console, "\nOut <hour><minute>:");
+  show<"\nOut <hour><minute>:">(console);
   const Usage usage =
       usage_between(entry.in_hour, entry.in_minute, entry.out_hour, entry.out_minute);
   entry.usage_hours = usage.hours;
   entry.usage_minutes = usage.minutes;
   clear_screen(console);
 
-  show(console, "Usage: %d hour[s] %d minute[s].", {entry.usage_hours, entry.usage_minutes});
+  show<"Usage: %d hour[s] %d minute[s].">(console, entry.usage_hours, entry.usage_minutes);
   const std::int16_t minutes = total_minutes({entry.usage_hours, entry.usage_minutes});
   const float charge_per_hour = read_finite_amount(
       console, "\nEnter charge per hour: RM",
       [minutes](float rate) { return total_charge(minutes, rate_per_minute(rate)); });
   const float charge = total_charge(minutes, rate_per_minute(charge_per_hour));
-  show(console, "Total charge: RM%.1f0", {charge});
+  show<"Total charge: RM%.1f0">(console, charge);
   const float payment = read_finite_amount(console, "\nPayment: RM",
                                            [charge](float paid) { return balance(paid, charge); });
-  show(console, "Balance: RM%.1f0", {balance(payment, charge)});
+  show<"Balance: RM%.1f0">(console, balance(payment, charge));
   end_with_listing(desk, billing_log_name, [](Desk& done, WaitNotice notice) {
     return append_billing_log(done.table, done.entry_count, done.run_date, done.last_reading,
                               notice);

@@ -7,13 +7,13 @@ void report_failed_write(Desk& desk, const char* file_name, const WriteResult& r
     return;
   }
   if (result.outcome == WriteOutcome::written_not_flushed) {
-    show(desk.console, "%s is written but may not survive a power cut: %s.",
-         {file_name, std::string_view(result.reason)});
+    show<"%s is written but may not survive a power cut: %s.">(desk.console, file_name,
+                                                               std::string_view(result.reason));
   } else {
-    show(desk.console, "Could not write %s: %s.\nThe entries are still kept in memory.",
-         {file_name, std::string_view(result.reason)});
+    show<"Could not write %s: %s.\nThe entries are still kept in memory.">(
+        desk.console, file_name, std::string_view(result.reason));
   }
-  show(desk.console, "\n\nPress any key to continue.....");
+  show<"\n\nPress any key to continue.....">(desk.console);
   wait_key(desk.console);
   clear_screen(desk.console);
 }

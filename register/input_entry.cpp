@@ -5,7 +5,7 @@
 namespace noxel {
 
 void input_entry(Desk& desk, int k) {
-  show(desk.console, "\nName (One string only):");
+  show<"\nName (One string only):">(desk.console);
   const std::string name = read_word(desk.console, name_chars);
   discard_line(desk.console);
   set_name(desk.table[static_cast<std::size_t>(k)], name);

@@ -35,21 +35,22 @@ void (*action_for(std::optional<std::int16_t> selection))(Desk&) {
 void run_main_menu(Desk& desk) {
   Console& console = desk.console;
   for (;;) {
-    show(console, "Enter selection number:\n\n1. Add Entry\n2. Output");
-    show(console, "\n3. Searh by Entry Number\n4. Search by Name\n");
-    show(console, "5. Modify\n6. Calculate\n7. Exit\n");
+    show<
+        "Enter selection number:\n\n1. Add Entry\n2. Output"
+        "\n3. Searh by Entry Number\n4. Search by Name\n"
+        "5. Modify\n6. Calculate\n7. Exit\n">(console);
     const auto selection = read_number(console);
     clear_screen(console);
     if (selection == exit_selection) {
-      show(console, "Thank you.");
+      show<"Thank you.">(console);
       return;
     }
     if (const auto action = action_for(selection)) {
       action(desk);
       continue;
     }
-    show(console, "Type mismatch.");
-    show(console, "\nPress any key to continue.......");
+    show<"Type mismatch.">(console);
+    show<"\nPress any key to continue.......">(console);
     wait_key(console);
     clear_screen(console);
   }
@@ -58,27 +59,27 @@ void run_main_menu(Desk& desk) {
 void add_entry(Desk& desk) {
   Console& console = desk.console;
   if (desk.entry_count >= max_entries) {
-    show(console, "The table is full: it holds %d entries.", {max_entries});
-    show(console, "\nPress any key to continue.......");
+    show<"The table is full: it holds %d entries.">(console, max_entries);
+    show<"\nPress any key to continue.......">(console);
     wait_key(console);
     clear_screen(console);
     return;
   }
   const int next = desk.entry_count + 1;
   for (;;) {
-    show(console, "Entry number ('0' to cancel):");
+    show<"Entry number ('0' to cancel):">(console);
     const auto n = read_number(console);
     if (n == 0) {
       clear_screen(console);
       return;
     }
     if (n && is_entry_number(desk, *n)) {
-      show(console, "File already exist.\nPlease enter number %d.\n\n", {next});
+      show<"File already exist.\nPlease enter number %d.\n\n">(console, next);
       continue;
     }
     if (n != next) {
       // Beyond the next free number, negative, or no number at all.
-      show(console, "Not allowed.\nPlease enter number %d.\n\n", {next});
+      show<"Not allowed.\nPlease enter number %d.\n\n">(console, next);
       continue;
     }
     desk.entry_count = static_cast<std::int16_t>(next);
@@ -92,10 +93,10 @@ void output_entries(Desk& desk) {
   Console& console = desk.console;
   for (int k = 1; k <= desk.entry_count; ++k) {
     const Entry& entry = desk.table[static_cast<std::size_t>(k)];
-    show(console, "Name[%d]\t%s\n", {k, name_of(entry)});
-    show(console, "In[%d]\t%d:%d\n\n", {k, entry.in_hour, entry.in_minute});
+    show<"Name[%d]\t%s\nIn[%d]\t%d:%d\n\n">(console, k, name_of(entry), k, entry.in_hour,
+                                            entry.in_minute);
   }
-  show(console, "\nPress any key to continue........");
+  show<"\nPress any key to continue........">(console);
   wait_key(console);
   clear_screen(console);
 }

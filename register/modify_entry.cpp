@@ -14,14 +14,14 @@ bool confirm(Desk& desk, int n) {
   const Entry& entry = desk.table[static_cast<std::size_t>(n)];
   for (;;) {
     clear_screen(console);
-    show(console, "Name[%d]\t%s\n", {n, name_of(entry)});
-    show(console, "In[%d]\t%d:%d\n", {n, entry.in_hour, entry.in_minute});
-    show(console, "\nStill want to modify?\n1.Yes\n2.No\n");
+    show<"Name[%d]\t%s\nIn[%d]\t%d:%d\n">(console, n, name_of(entry), n, entry.in_hour,
+                                          entry.in_minute);
+    show<"\nStill want to modify?\n1.Yes\n2.No\n">(console);
     const auto answer = read_number(console);
     if (answer == 1 || answer == 2) {
       return answer == 1;
     }
-    show(console, "\nType mismatch.\nPress any key to continue");
+    show<"\nType mismatch.\nPress any key to continue">(console);
     wait_key(console);
   }
 }
@@ -37,7 +37,7 @@ void modify_entry(Desk& desk) {
     return;
   }
   input_entry(desk, n);
-  show(console, "Entry modified.\n\nPress any key to continue.......");
+  show<"Entry modified.\n\nPress any key to continue.......">(console);
   end_with_listing(desk, roster_file_name, [](Desk& done, WaitNotice notice) {
     return append_modification_listing(done.run_date, done.last_reading, done.table,
                                        done.entry_count, notice);

@@ -8,24 +8,24 @@ namespace noxel {
 namespace {
 
 void show_welcome(Console& console) {
-  show(console, "WELCOME to Noxel.\n\n");
-  show(console, "This program was designed to simplify the job of calculating usage of");
-  show(console, "\nINTERNET at your premises.");
-  show(console, "\n\n\n\n\t\t\t\t\t\t\t---------------");
-  show(console, "\n\t\t\t\t\t\t\tNoxel design team");
-  show(console, "\n\t\t\t\t\t\t\t---------------");
-  show(console, "\n\nPress any key to continue.....");
+  show<"WELCOME to Noxel.\n\n">(console);
+  show<"This program was designed to simplify the job of calculating usage of">(console);
+  show<"\nINTERNET at your premises.">(console);
+  show<"\n\n\n\n\t\t\t\t\t\t\t---------------">(console);
+  show<"\n\t\t\t\t\t\t\tNoxel design team">(console);
+  show<"\n\t\t\t\t\t\t\t---------------">(console);
+  show<"\n\nPress any key to continue.....">(console);
 }
 
 // The number of entries, 0 for cancel; asked again until it is in range.
 int read_entry_count(Console& console) {
   for (;;) {
-    show(console, "Enter number of entry ('0' to cancel):");
+    show<"Enter number of entry ('0' to cancel):">(console);
     const auto count = read_number(console);
     if (count && *count >= 0 && *count <= max_entries) {
       return *count;
     }
-    show(console, "Please enter a number from 0 to %d.\n", {max_entries});
+    show<"Please enter a number from 0 to %d.\n">(console, max_entries);
   }
 }
 
@@ -34,18 +34,18 @@ bool run_start_menu(Desk& desk) {
   Console& console = desk.console;
   for (;;) {
     clear_screen(console);
-    show(console, "Enter selection number:\n\n");
-    show(console, "1. Input\n2. Exit");
-    show(console, "\n");
+    show<"Enter selection number:\n\n">(console);
+    show<"1. Input\n2. Exit">(console);
+    show<"\n">(console);
     const auto selection = read_number(console);
     clear_screen(console);
     if (selection == 2) {
-      show(console, "Thank you.");
+      show<"Thank you.">(console);
       return false;
     }
     if (selection != 1) {
-      show(console, "Type mismatch.");
-      show(console, "\nPress any key to continue.......");
+      show<"Type mismatch.">(console);
+      show<"\nPress any key to continue.......">(console);
       wait_key(console);
       continue;
     }

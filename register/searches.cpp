@@ -6,7 +6,7 @@ namespace noxel {
 void search_by_number(Desk& desk) {
   Console& console = desk.console;
   for (;;) {
-    show(console, "Search for entry number ('0' to cancel):");
+    show<"Search for entry number ('0' to cancel):">(console);
     const auto n = read_number(console);
     if (n == 0) {
       clear_screen(console);
@@ -15,13 +15,13 @@ void search_by_number(Desk& desk) {
     if (n && is_entry_number(desk, *n)) {
       const Entry& entry = desk.table[static_cast<std::size_t>(*n)];
       clear_screen(console);
-      show(console, "Name[%d]\t%s", {*n, name_of(entry)});
-      show(console, "\nIn[%d]\t%d:%d\n", {*n, entry.in_hour, entry.in_minute});
-      show(console, "\n\nPress any key to continue........");
+      show<"Name[%d]\t%s\nIn[%d]\t%d:%d\n">(console, *n, name_of(entry), *n, entry.in_hour,
+                                            entry.in_minute);
+      show<"\n\nPress any key to continue........">(console);
     } else {
       // Follows the typed answer: the screen is not cleared first.
-      show(console, "\nEntry not found.");
-      show(console, "\nPress any key to continue........");
+      show<"\nEntry not found.">(console);
+      show<"\nPress any key to continue........">(console);
     }
     wait_key(console);
     clear_screen(console);
@@ -31,25 +31,25 @@ void search_by_number(Desk& desk) {
 void search_by_name(Desk& desk) {
   Console& console = desk.console;
   for (;;) {
-    show(console, "Search for Name (Case Sensitive):");
+    show<"Search for Name (Case Sensitive):">(console);
     // Unbounded: a word longer than any name simply matches none.
     const std::string word = read_word(console);
     bool found = false;
     for (int i = 1; i <= desk.entry_count; ++i) {
       const Entry& entry = desk.table[static_cast<std::size_t>(i)];
       if (name_of(entry) == word) {
-        show(console, "Name[%d]\t%s", {i, name_of(entry)});
-        show(console, "\nIn[%d]\t%d:%d\n\n", {i, entry.in_hour, entry.in_minute});
+        show<"Name[%d]\t%s\nIn[%d]\t%d:%d\n\n">(console, i, name_of(entry), i, entry.in_hour,
+                                                entry.in_minute);
         found = true;
       }
     }
     if (!found) {
-      show(console, "Not found.\n\n");
+      show<"Not found.\n\n">(console);
     }
-    show(console, "Press any key to continue....");
+    show<"Press any key to continue....">(console);
     wait_key(console);
     for (;;) {
-      show(console, "\nSearch again? (1=yes 2=no)");
+      show<"\nSearch again? (1=yes 2=no)">(console);
       const auto again = read_number(console);
       if (again == 1 || again == 2) {
         clear_screen(console);
@@ -58,7 +58,7 @@ void search_by_name(Desk& desk) {
         }
         break;
       }
-      show(console, "Type mismatch.\n");
+      show<"Type mismatch.\n">(console);
     }
   }
 }

@@ -9,10 +9,9 @@ void tell_operator(void* listener) {
   // On a line of its own, and written at once: the desk goes on waiting
   // after it.
   if (waiting.console.column != 0) {
-    show(waiting.console, "\n");
+    show<"\n">(waiting.console);
   }
-  show(waiting.console, "Waiting for %s: it is in use by another program...\n",
-       {waiting.file_name});
+  show<"Waiting for %s: it is in use by another program...\n">(waiting.console, waiting.file_name);
   flush(waiting.console);
 }
 
