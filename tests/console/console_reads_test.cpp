@@ -146,30 +146,27 @@ void PrintTo(const ReadCase& row, std::ostream* out) { *out << row.what; }
 
 class Reading : public ::testing::TestWithParam<ReadCase> {};
 
-TEST_P(Reading, TakesTheTokensAndLeavesTheRest) {
-  const ReadCase& c = GetParam();
-  LinesPort port(c.lines, 1);
+// Makes the row's reads through `port`, which counts its collects in
+// `collects`, and checks what they took and left.
+void expect_the_reads(const ReadCase& c, ConsolePort& port, const int& collects) {
   Console console(port);
   std::vector<std::string> results;
   for (const Read read : c.reads) {
     results.push_back(perform(console, read));
   }
   EXPECT_EQ(results, c.results);
-  EXPECT_EQ(port.collects, c.collects);
+  EXPECT_EQ(collects, c.collects);
   EXPECT_EQ(console.pending.substr(console.pending_pos), c.pending);
 }
 
+TEST_P(Reading, TakesTheTokensAndLeavesTheRest) {
+  LinesPort port(GetParam().lines, 1);
+  expect_the_reads(GetParam(), port, port.collects);
+}
+
 TEST_P(Reading, TakesTheSameFromLinesThePortHolds) {
-  const ReadCase& c = GetParam();
-  HeldLinesPort port(c.lines, 1);
-  Console console(port);
-  std::vector<std::string> results;
-  for (const Read read : c.reads) {
-    results.push_back(perform(console, read));
-  }
-  EXPECT_EQ(results, c.results);
-  EXPECT_EQ(port.lines.collects, c.collects);
-  EXPECT_EQ(console.pending.substr(console.pending_pos), c.pending);
+  HeldLinesPort port(GetParam().lines, 1);
+  expect_the_reads(GetParam(), port, port.lines.collects);
 }
 
 using R = Read;
