@@ -1,5 +1,6 @@
 #include "common/format.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -98,30 +99,6 @@ char* put_tenths(char* at, float value) {
   ConversionRoom room;
   const std::string_view text = tenths_text(value, room);
   return std::copy(text.begin(), text.end(), at);
-}
-
-namespace {
-
-// The formatting's sink for a text of its own.
-struct PlainText {
-  std::string& out;
-
-  static bool stops_at(char c) { return c == '%'; }
-  void text(std::string_view run) { out.append(run); }
-  void value(std::string_view value) { out.append(value); }
-  std::size_t stop(std::string_view rest) {
-    out += rest[0];
-    return 1;
-  }
-};
-
-}  // namespace
-
-std::string format_text(std::string_view pattern, std::initializer_list<FormatValue> values) {
-  std::string out;
-  PlainText text{out};
-  format_into(text, pattern, values);
-  return out;
 }
 
 }  // namespace noxel

@@ -1,13 +1,14 @@
-// Fills the dialogue's fixed texts with their values: %d, %s and %.1f, the
-// only conversions the screens and record files use. A conversion without a
+// The values of the dialogue's fixed texts and their conversions: %d, %s
+// and %.1f, the only ones the screens and record files use, and the
+// numbers' texts made where they stay. The texts are split into runs and
+// conversions by common/split_format.h (the record files) and
+// console/screen_pattern.h (the screens); there, a conversion without a
 // value, or of another kind than its value, stands as it is written.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstddef>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,22 +73,6 @@ using ConversionRoom = std::array<char, conversion_room_bytes>;
 // The tenths of a value's %.1f, made in `room`.
 std::string_view tenths_text(float value, ConversionRoom& room);
 
-// The value's text: its own for %s, else made in `room`.
-inline std::string_view value_text(const FormatValue& value, ConversionRoom& room) {
-  switch (value.kind) {
-    case FormatValue::Kind::integer: {
-      // A long always fits: to_chars cannot fail here.
-      const char* end = std::to_chars(room.data(), room.data() + room.size(), value.integer).ptr;
-      return {room.data(), static_cast<std::size_t>(end - room.data())};
-    }
-    case FormatValue::Kind::text:
-      return value.text;
-    case FormatValue::Kind::real:
-      return tenths_text(value.real, room);
-  }
-  return {};
-}
-
 // Writes a %d value's digits at `at`, which has room for them; returns
 // their end. The digits are made where they stay; a long always fits.
 inline char* put_integer(char* at, long value) {
@@ -96,50 +81,6 @@ inline char* put_integer(char* at, long value) {
 
 // Writes a %.1f value's text at `at`, which has room for it; returns its end.
 char* put_tenths(char* at, float value);
-
-// Walks `pattern` once, handing `sink` the filled text in order:
-// sink.text(run) for each run of bytes none of which Sink::stops_at, and
-// for each number's text (plain ASCII: digits, sign and point);
-// sink.value(text) for each %s value's text, which may hold any byte;
-// sink.stop(rest) where `rest` begins with a byte that stops a run and no
-// value fills there (a '%' then stands as it is): the sink puts what that
-// byte stands for and returns how many bytes of `rest` it took. Nothing is
-// copied on the way but by the sink, straight to where the text stays.
-template <typename Sink>
-void format_into(Sink& sink, std::string_view pattern, std::initializer_list<FormatValue> values) {
-  const FormatValue* next = values.begin();
-  std::size_t i = 0;
-  while (i < pattern.size()) {
-    std::size_t end = i;
-    while (end < pattern.size() && !Sink::stops_at(pattern[end])) {
-      ++end;
-    }
-    if (end > i) {
-      sink.text(pattern.substr(i, end - i));
-    }
-    if (end == pattern.size()) {
-      return;
-    }
-    const std::string_view rest = pattern.substr(end);
-    const std::optional<Conversion> conversion =
-        next == values.end() ? std::nullopt : conversion_at(rest);
-    if (conversion && conversion->kind == next->kind) {
-      if (next->kind == FormatValue::Kind::text) {
-        sink.value(next->text);
-      } else {
-        ConversionRoom room;
-        sink.text(value_text(*next, room));
-      }
-      ++next;
-      i = end + conversion->text.size();
-    } else {
-      i = end + sink.stop(rest);
-    }
-  }
-}
-
-// `pattern` filled with `values`.
-std::string format_text(std::string_view pattern, std::initializer_list<FormatValue> values);
 
 // The exact value rounded to the nearest tenth, an exact half to the even
 // tenth; no minus sign when the rounded value is zero. Locale-free.

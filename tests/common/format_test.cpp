@@ -10,35 +10,6 @@
 namespace noxel {
 namespace {
 
-struct TextCase {
-  const char* name;
-  std::string got;
-  std::string want;
-};
-void PrintTo(const TextCase& row, std::ostream* out) { *out << row.name; }
-
-class Formatting : public ::testing::TestWithParam<TextCase> {};
-
-TEST_P(Formatting, FillsTheConversions) { EXPECT_EQ(GetParam().got, GetParam().want); }
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, Formatting,
-    ::testing::Values(
-        TextCase{"plain_text", format_text("Thank you.\n", {}), "Thank you.\n"},
-        TextCase{"integer_without_padding", format_text("%d:%d", {9, 5}), "9:5"},
-        TextCase{"zero_and_negative", format_text("%d %d", {0, -42}), "0 -42"},
-        TextCase{"long_integer", format_text("%d", {-2147483647L - 1}), "-2147483648"},
-        TextCase{"name_as_stored", format_text("[%s]", {"Zulu \xC3\xA9"}), "[Zulu \xC3\xA9]"},
-        TextCase{"empty_name", format_text("[%s]", {""}), "[]"},
-        TextCase{"real", format_text("RM%.1f", {12.25f}), "RM12.2"},
-        TextCase{"mixed_in_order", format_text("%d\t%s\t%d:%d\t%.1f", {3, "Bob", 10, 7, 2.5f}),
-                 "3\tBob\t10:7\t2.5"},
-        TextCase{"missing_value_stands", format_text("%d and %s", {1}), "1 and %s"},
-        TextCase{"wrong_kind_stands_value_kept", format_text("%d %s", {"x"}), "%d x"},
-        TextCase{"percent_at_the_end", format_text("100%", {}), "100%"},
-        TextCase{"other_conversions_stand", format_text("%.2f %x", {1.5f, 3}), "%.2f %x"}),
-    [](const auto& row) { return std::string(row.param.name); });
-
 struct TenthsCase {
   const char* name;
   float value;
