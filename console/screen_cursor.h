@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "common/format.h"
+#include "common/put_small_integer.h"
 #include "common/split_format.h"
 #include "console/line_input/utf8.h"
 #include "console/screen_pattern.h"
@@ -113,7 +114,7 @@ template <ScreenPattern::Does does, typename Value>
   } else if constexpr (std::is_same_v<Value, Stands>) {
     cursor.stands({bytes, piece.length});
   } else if constexpr (does == Does::integer) {
-    cursor.number(put_integer(cursor.at, value));
+    cursor.number(put_small_integer(cursor.at, value));
   } else if constexpr (does == Does::text) {
     cursor.value_text(value, pattern);
   } else {
