@@ -22,11 +22,10 @@ std::array<KnownName, names_known> known{};
 std::size_t next_forgotten = 0;
 
 KnownName* find(const char* name) {
-  const auto* end = known.end();
   auto* found = std::find_if(known.begin(), known.end(), [name](const KnownName& entry) {
     return !entry.name.empty() && entry.name == name;
   });
-  return found == end ? nullptr : found;
+  return found == known.end() ? nullptr : found;
 }
 
 }  // namespace
