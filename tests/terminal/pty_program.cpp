@@ -193,6 +193,11 @@ bool PtyProgram::wait_for_text(std::string_view text) {
   return wait_until([text](const Screen& s) { return s.contains(text); });
 }
 
+bool PtyProgram::wait_for_written(std::string_view text, std::size_t from) {
+  return wait_until(
+      [this, text, from](const Screen&) { return output_.find(text, from) != std::string::npos; });
+}
+
 bool PtyProgram::wait_for_row(int row, std::string_view text) {
   return wait_until([row, text](const Screen& s) { return s.row(row) == text; });
 }

@@ -64,6 +64,10 @@ class PtyProgram {
   bool wait_for_text(std::string_view text);
   bool wait_for_row(int row, std::string_view text);
   bool wait_for_screen(const std::vector<std::string>& top);
+  // Until `text` has been written from the byte `from` of output() on,
+  // whatever drew over it since: a screen is only looked at once all there
+  // is has been read, by which time the program may have drawn again.
+  bool wait_for_written(std::string_view text, std::size_t from = 0);
 
   // The status as a shell shows it, once the program has ended; nothing if
   // it is still running when `patience` runs out. All it wrote is then on

@@ -163,10 +163,12 @@ TEST(StoppedWithFgTypedBehind, ComesBackInItsOwnModeWithTheScreenDrawnAgain) {
   ASSERT_NO_FATAL_FAILURE(type_half_a_name(program));
   const termios own_mode = program.mode();
 
+  const std::size_t before = program.output().size();
   program.type(
       "\x1a"
       "fg\r");
-  ASSERT_SHOWN(program.wait_for_text("$ fg"));
+  // The shell's echo of `fg` is soon drawn over by the program's screen.
+  ASSERT_SHOWN(program.wait_for_written("$ fg", before));
   ASSERT_TRUE(program.wait_for_mode(own_mode))
       << describe(program.mode()) << " instead of " << describe(own_mode);
   ASSERT_SHOWN(program.wait_for_screen(typed_so_far));
@@ -209,10 +211,8 @@ TEST(StoppedInAScript, EveryCtrlZAndFgComesBack) {
     ASSERT_TRUE(program.wait_stopped()) << "round " << round;
     std::this_thread::sleep_for(before_fg);
     program.continue_in_foreground();
-    ASSERT_TRUE(program.wait_until([&](const Screen&) {
-      return program.output().find(typed_so_far[0], before) != std::string::npos;
-    })) << "round "
-        << round << " left stopped";
+    ASSERT_TRUE(program.wait_for_written(typed_so_far[0], before))
+        << "round " << round << " left stopped";
     ASSERT_TRUE(program.wait_for_mode(own_mode)) << "round " << round;
   }
   ASSERT_SHOWN(program.wait_for_screen(typed_so_far));
